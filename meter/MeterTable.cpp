@@ -1,0 +1,82 @@
+#include "meter/MeterTable.h"
+
+#include "meter/MeterDraw.h"
+#include "meter/Samplers.h"
+
+namespace meter {
+
+MeterTable meterTable;
+HINSTANCE moduleInstance;
+
+namespace {
+
+UINT_PTR pollTimer = 0;
+
+void startPollTimer(const MeterSettings& settings) {
+    pollTimer = SetTimer(nullptr, static_cast<UINT_PTR>(static_cast<uint32_t>(settings.slot)),
+                         settings.pollDelay, pollTimerProc);
+}
+
+// A meter switched to CPU after its TSInit takes its sampler reference on
+// first use, so it never samples through a sampler nobody set up.
+void holdCpuSampler(int32_t entry) {
+    if (meterTable.holdsCpuSampler[entry]) return;
+    meterTable.holdsCpuSampler[entry] = true;
+    acquireCpuSampler();
+}
+
+}  // namespace
+
+void initObject(const host::HostObject& object, MeterSettings& settings) {
+    const int32_t i = meterTable.objectCount;
+    // A full table refuses the object: it gets no entry and so draws nothing.
+    if (i >= kMaxObjects) return;
+    meterTable.objectIds[i] = object.id;
+    meterTable.objectTags[i] = object.tag;
+    meterTable.holdsCpuSampler[i] = false;
+    settings.slot = i;
+    resetHistory();
+    meterTable.objectCount = i + 1;
+    readVersion();
+    if (settings.monitor == MONITOR_CPU) holdCpuSampler(i);
+    if (meterTable.objectCount == 1) startPollTimer(settings);
+}
+
+void uninitObject(const host::HostObject& object, const MeterSettings&) {
+    if (meterTable.objectCount <= 0) return;
+    int32_t i = 0;
+    while (i < meterTable.objectCount && meterTable.objectIds[i] != object.id) ++i;
+    if (i == meterTable.objectCount) return;
+
+    const bool heldSampler = meterTable.holdsCpuSampler[i];
+    for (int32_t j = i + 1; j < meterTable.objectCount; ++j) {
+        meterTable.objectIds[j - 1] = meterTable.objectIds[j];
+        meterTable.objectTags[j - 1] = meterTable.objectTags[j];
+        meterTable.holdsCpuSampler[j - 1] = meterTable.holdsCpuSampler[j];
+    }
+    if (--meterTable.objectCount == 0) stopPollTimer();
+    if (heldSampler) releaseCpuSampler();
+}
+
+void drawObject(const host::HostObject& object, const MeterSettings& settings) {
+    HDC dc = host::HandleFromWord<HDC>(object.dc);
+    for (int32_t i = 0; i < meterTable.objectCount; ++i) {
+        if (meterTable.objectIds[i] != object.id) continue;
+        if (settings.monitor == MONITOR_CPU) holdCpuSampler(i);
+        drawMeter(dc, object.width, object.height, settings);
+    }
+}
+
+void CALLBACK pollTimerProc(HWND, UINT, UINT_PTR, DWORD) {
+    for (int32_t i = 0; i < meterTable.objectCount; ++i)
+        host::PostRedrawRequest(meterTable.objectTags[i], meterTable.objectIds[i]);
+}
+
+bool pollTimerRunning() { return pollTimer != 0; }
+
+void stopPollTimer() {
+    if (pollTimer) KillTimer(nullptr, pollTimer);
+    pollTimer = 0;
+}
+
+}  // namespace meter

@@ -1,0 +1,37 @@
+// The process-wide table of live meters and the one poll timer serving them.
+#pragma once
+
+#include "host/HostContract.h"
+#include "meter/MeterSettings.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace meter {
+
+constexpr int32_t kMaxObjects = 100;
+
+struct MeterTable {
+    int32_t objectIds[kMaxObjects];
+    int32_t objectTags[kMaxObjects];
+    // Whether the entry holds a reference on the shared CPU sampler; the
+    // reference goes with the entry, whatever its block says at TSUninit.
+    bool holdsCpuSampler[kMaxObjects];
+    int32_t objectCount;
+};
+
+extern MeterTable meterTable;
+extern HINSTANCE moduleInstance;
+
+void initObject(const host::HostObject& object, MeterSettings& settings);
+void uninitObject(const host::HostObject& object, const MeterSettings& settings);
+// Samples and draws every entry with the object's id, in table order.
+void drawObject(const host::HostObject& object, const MeterSettings& settings);
+
+void CALLBACK pollTimerProc(HWND, UINT, UINT_PTR, DWORD);
+bool pollTimerRunning();
+// At unload: the timer must not fire into an unloaded library.
+void stopPollTimer();
+
+}  // namespace meter

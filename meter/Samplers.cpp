@@ -1,0 +1,193 @@
+#include "meter/MeterSettings.h"
+#include "meter/Samplers.h"
+
+#include "common/Raii.h"
+
+#include <windows.h>
+#include <pdh.h>
+
+#include <cstring>
+#include <new>
+
+namespace meter {
+
+int8_t historyRing[MONITOR_KINDS][kRingSize];
+int32_t ringPosition[MONITOR_KINDS];
+
+namespace {
+
+OSVERSIONINFOA versionInfo;
+MEMORYSTATUS memoryStatus;
+SYSTEM_POWER_STATUS powerStatus;
+PDH_FMT_COUNTERVALUE cpuValue;
+
+constexpr DWORD kCpuUsageBufferSize = 4096;
+BYTE cpuUsageBuffer[kCpuUsageBufferSize];
+
+bool useCounterLibrary = false;
+const char* counterLibraryName = "PDH.DLL";
+
+using PdhOpenQueryFn = PDH_STATUS(WINAPI*)(LPCSTR, DWORD_PTR, PDH_HQUERY*);
+using PdhAddCounterFn = PDH_STATUS(WINAPI*)(PDH_HQUERY, LPCSTR, DWORD_PTR, PDH_HCOUNTER*);
+using PdhCloseQueryFn = PDH_STATUS(WINAPI*)(PDH_HQUERY);
+using PdhGetFormattedCounterValueFn = PDH_STATUS(WINAPI*)(PDH_HCOUNTER, DWORD, LPDWORD,
+                                                          PPDH_FMT_COUNTERVALUE);
+using PdhCollectQueryDataFn = PDH_STATUS(WINAPI*)(PDH_HQUERY);
+
+// The counter library's entry points, resolved once per set-up; either all
+// five are there or the table is empty and nothing of the library is called.
+struct CounterLibrary {
+    common::UniqueModule module;
+    PdhOpenQueryFn openQuery = nullptr;
+    PdhAddCounterFn addCounter = nullptr;
+    PdhCloseQueryFn closeQuery = nullptr;
+    PdhGetFormattedCounterValueFn getFormattedValue = nullptr;
+    PdhCollectQueryDataFn collectQueryData = nullptr;
+    PDH_HQUERY query = nullptr;
+    PDH_HCOUNTER counter = nullptr;
+
+    template <typename Fn>
+    bool resolve(Fn& fn, const char* name) {
+        fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module.get(), name)));
+        return fn != nullptr;
+    }
+
+    void load(const char* name) {
+        module.reset(LoadLibraryA(name));
+        if (!module) return;
+        bool complete = resolve(openQuery, "PdhOpenQueryA");
+        complete = resolve(addCounter, "PdhAddCounterA") && complete;
+        complete = resolve(closeQuery, "PdhCloseQuery") && complete;
+        complete = resolve(getFormattedValue, "PdhGetFormattedCounterValue") && complete;
+        complete = resolve(collectQueryData, "PdhCollectQueryData") && complete;
+        if (!complete) {
+            unload();
+            return;
+        }
+        openQuery(nullptr, 0, &query);
+        if (query) addCounter(query, "\\Processor(_Total)\\% Processor Time", 0, &counter);
+    }
+
+    void unload() {
+        if (query && closeQuery) closeQuery(query);
+        query = nullptr;
+        counter = nullptr;
+        openQuery = nullptr;
+        addCounter = nullptr;
+        closeQuery = nullptr;
+        getFormattedValue = nullptr;
+        collectQueryData = nullptr;
+        module.reset();
+    }
+
+    bool ready() const { return query != nullptr && counter != nullptr; }
+};
+
+struct CpuSampler {
+    int32_t users = 0;
+    CounterLibrary library;
+    common::UniqueHKey statDataKey;
+    common::UniqueHKey startStatKey;
+};
+
+// The sampler lives in raw storage so that no destructor of ours runs inside
+// the loader lock at unload: a host that forgot TSUninit leaves one library
+// reference behind instead of calling FreeLibrary from DllMain.
+alignas(CpuSampler) unsigned char samplerStorage[sizeof(CpuSampler)];
+CpuSampler& sampler() {
+    static CpuSampler* instance = new (samplerStorage) CpuSampler();
+    return *instance;
+}
+
+void queryCpuUsage(HKEY key) {
+    if (!key) return;
+    // The size is in and out; a reply larger than the buffer must not become
+    // the size of the next read.
+    DWORD size = kCpuUsageBufferSize;
+    RegQueryValueExA(key, "KERNEL\\CPUUsage", nullptr, nullptr, cpuUsageBuffer, &size);
+}
+
+void setUpCpuSampler(CpuSampler& s) {
+    if (versionInfo.dwPlatformId == VER_PLATFORM_WIN32_NT) useCounterLibrary = true;
+    if (useCounterLibrary) {
+        s.library.load(counterLibraryName);
+    } else {
+        RegOpenKeyA(HKEY_DYN_DATA, "PerfStats\\StatData", s.statDataKey.put());
+        RegOpenKeyA(HKEY_DYN_DATA, "PerfStats\\StartStat", s.startStatKey.put());
+        // Reading the start statistic switches the counter on; the data is not used.
+        queryCpuUsage(s.startStatKey.get());
+    }
+}
+
+void tearDownCpuSampler(CpuSampler& s) {
+    s.library.unload();
+    s.startStatKey.reset();
+    s.statDataKey.reset();
+}
+
+int8_t sampleCpu() {
+    CpuSampler& s = sampler();
+    if (useCounterLibrary) {
+        if (!s.library.ready()) return 0;
+        s.library.collectQueryData(s.library.query);
+        s.library.getFormattedValue(s.library.counter, PDH_FMT_LONG, nullptr, &cpuValue);
+        return static_cast<int8_t>(cpuValue.longValue & 0xFF);
+    }
+    queryCpuUsage(s.statDataKey.get());
+    return static_cast<int8_t>(cpuUsageBuffer[0]);
+}
+
+}  // namespace
+
+void resetHistory() {
+    std::memset(historyRing, 0, sizeof historyRing);
+    std::memset(&versionInfo, 0, sizeof versionInfo);
+    std::memset(&memoryStatus, 0, sizeof memoryStatus);
+    std::memset(&cpuValue, 0, sizeof cpuValue);
+    std::memset(&powerStatus, 0, sizeof powerStatus);
+}
+
+void readVersion() {
+    versionInfo.dwOSVersionInfoSize = sizeof versionInfo;
+    GetVersionExA(&versionInfo);
+}
+
+void acquireCpuSampler() {
+    CpuSampler& s = sampler();
+    if (s.users++ == 0) setUpCpuSampler(s);
+}
+
+void releaseCpuSampler() {
+    CpuSampler& s = sampler();
+    if (s.users <= 0) return;
+    if (--s.users == 0) tearDownCpuSampler(s);
+}
+
+int32_t cpuSamplerUsers() { return sampler().users; }
+
+void takeSample(int32_t monitor) {
+    int8_t sample = 0;
+    switch (monitor) {
+    case MONITOR_CPU:
+        sample = sampleCpu();
+        break;
+    case MONITOR_MEMORY:
+        memoryStatus.dwLength = sizeof memoryStatus;
+        GlobalMemoryStatus(&memoryStatus);
+        sample = static_cast<int8_t>(memoryStatus.dwMemoryLoad & 0xFF);
+        break;
+    case MONITOR_BATTERY:
+        GetSystemPowerStatus(&powerStatus);
+        sample = static_cast<int8_t>(powerStatus.BatteryLifePercent);
+        break;
+    default:
+        return;
+    }
+    historyRing[monitor][ringPosition[monitor]] = sample;
+}
+
+void setCounterLibraryName(const char* name) { counterLibraryName = name; }
+bool counterLibraryReady() { return sampler().library.ready(); }
+bool usesCounterLibrary() { return useCounterLibrary; }
+
+}  // namespace meter

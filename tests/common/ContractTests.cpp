@@ -1,0 +1,37 @@
+#include "host/HostContract.h"
+#include "tests/support/HostWindow.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(HandleFromWord, SignExtendsLikeWindowsDoes) {
+    EXPECT_EQ(host::HandleFromWord<HDC>(0x00012345u), reinterpret_cast<HDC>(0x12345));
+    EXPECT_EQ(reinterpret_cast<intptr_t>(host::HandleFromWord<HWND>(0xFFFF1234u)),
+              static_cast<intptr_t>(static_cast<int32_t>(0xFFFF1234u)));
+    HDC dc = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(host::HandleFromWord<HDC>(host::WordFromHandle(dc)), dc);
+    DeleteDC(dc);
+}
+
+TEST(PostToHost, PostsNothingWithoutAMainWindow) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    EXPECT_FALSE(host::PostRedrawRequest(5, 6));
+    // Posting to a NULL window would have landed in this thread's queue.
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, host::kRedrawRequest, host::kRedrawRequest, PM_REMOVE));
+}
+
+TEST(PostToHost, ReachesTheMainWindowInOrder) {
+    testsupport::HostWindow mainWindow;
+    EXPECT_TRUE(host::PostRedrawRequest(-2, 7));
+    EXPECT_TRUE(host::PostToHost(host::kObjectNotification, 8750393, 7));
+    testsupport::PumpMessages(std::chrono::milliseconds(50));
+    ASSERT_EQ(mainWindow.messages().size(), 2u);
+    EXPECT_EQ(mainWindow.messages()[0],
+              (testsupport::PostedMessage{9998, static_cast<WPARAM>(0xFFFFFFFEu), 7}));
+    EXPECT_EQ(mainWindow.messages()[1], (testsupport::PostedMessage{9997, 8750393, 7}));
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// A fresh Meterra for every test: loaded in SetUp, unloaded in TearDown, with
+// a "TSmain" window recording what it posts.
+#pragma once
+
+#include "meter/MeterSettings.h"
+#include "tests/support/DibCanvas.h"
+#include "tests/support/HostWindow.h"
+#include "tests/support/PluginLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class MeterFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mainWindow = std::make_unique<testsupport::HostWindow>();
+        meterra = std::make_unique<testsupport::PluginLibrary>("Meterra");
+        ASSERT_TRUE(meterra->loaded()) << "Meterra.dll from " << testsupport::PluginDirectory();
+    }
+    void TearDown() override {
+        meterra.reset();
+        mainWindow.reset();
+    }
+
+    meter::MeterSettings defaults() {
+        meter::MeterSettings settings{};
+        meterra->defaults(nullptr, &settings);
+        return settings;
+    }
+    meter::MeterSettings settingsFor(int32_t monitor, int32_t style, int32_t width = 60,
+                                     int32_t height = 60) {
+        meter::MeterSettings settings = defaults();
+        settings.monitor = monitor;
+        settings.style = style;
+        settings.width = width;
+        settings.height = height;
+        return settings;
+    }
+    static host::HostObject objectWithId(int32_t id, int32_t tag = 0) {
+        host::HostObject object{};
+        object.id = id;
+        object.tag = tag;
+        return object;
+    }
+
+    std::unique_ptr<testsupport::HostWindow> mainWindow;
+    std::unique_ptr<testsupport::PluginLibrary> meterra;
+};

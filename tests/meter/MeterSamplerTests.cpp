@@ -1,0 +1,146 @@
+// The ring rules and the CPU sampler's life, on the plug-in's modules linked
+// into the test, where the rings can be read directly.
+#include "meter/MeterDraw.h"
+#include "meter/MeterSettings.h"
+#include "meter/Samplers.h"
+#include "tests/support/DibCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace meter;
+
+namespace {
+
+class Rings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetHistory();
+        std::memset(ringPosition, 0, sizeof ringPosition);
+        writeDefaults(settings);
+        settings.monitor = MONITOR_MEMORY;
+        settings.style = STYLE_HORIZONTAL_BAR;
+    }
+    void draw(const MeterSettings& s) { drawMeter(canvas.dc(), 60, 60, s); }
+    MeterSettings settings{};
+    testsupport::DibCanvas canvas{60, 60};
+};
+
+TEST_F(Rings, TheLastSlotOfTheWindowWrapsToZero) {
+    ringPosition[MONITOR_MEMORY] = 59;
+    draw(settings);
+    EXPECT_NE(historyRing[MONITOR_MEMORY][59], 0) << "memory load is never 0";
+    EXPECT_EQ(ringPosition[MONITOR_MEMORY], 0);
+}
+
+TEST_F(Rings, TwoMetersOfOneKindSampleIntoConsecutiveSlots) {
+    ringPosition[MONITOR_MEMORY] = 17;
+    MeterSettings other = settings;
+    draw(settings);
+    draw(other);
+    EXPECT_NE(historyRing[MONITOR_MEMORY][17], 0);
+    EXPECT_NE(historyRing[MONITOR_MEMORY][18], 0);
+    EXPECT_EQ(ringPosition[MONITOR_MEMORY], 19);
+}
+
+TEST_F(Rings, ANarrowerWidthWrapsThePositionAfterSamplingWhereItWas) {
+    ringPosition[MONITOR_MEMORY] = 45;
+    settings.width = 30;
+    draw(settings);
+    EXPECT_NE(historyRing[MONITOR_MEMORY][45], 0);
+    EXPECT_EQ(ringPosition[MONITOR_MEMORY], 16);
+}
+
+TEST_F(Rings, ResetZeroesEverySampleButKeepsThePositions) {
+    for (int kind = 0; kind < MONITOR_KINDS; ++kind) {
+        std::memset(historyRing[kind], 0x33, kRingSize);
+        ringPosition[kind] = 10 + kind;
+    }
+    resetHistory();
+    for (int kind = 0; kind < MONITOR_KINDS; ++kind) {
+        for (int i = 0; i < kRingSize; ++i) ASSERT_EQ(historyRing[kind][i], 0);
+        EXPECT_EQ(ringPosition[kind], 10 + kind);
+    }
+}
+
+TEST_F(Rings, WidthsOutsideTheRingAreClampedAndNeverIndexOutside) {
+    for (int32_t width : {0, -5, INT32_MIN, 1, 1024, 1025, INT32_MAX}) {
+        for (int32_t style : {1, 2}) {
+            settings.width = width;
+            settings.style = style;
+            for (int i = 0; i < 3; ++i) draw(settings);
+            EXPECT_GE(ringPosition[MONITOR_MEMORY], 0) << width;
+            EXPECT_LT(ringPosition[MONITOR_MEMORY], kRingSize) << width;
+        }
+    }
+    settings.width = 0;
+    ringPosition[MONITOR_MEMORY] = 500;
+    draw(settings);
+    EXPECT_EQ(ringPosition[MONITOR_MEMORY], 0) << "width 0 reaches the ring as 1";
+}
+
+TEST_F(Rings, AMonitorOutsideTheKindsTakesNoSampleAndMovesNoPosition) {
+    for (int32_t monitor : {-1, 3, 100000}) {
+        settings.monitor = monitor;
+        draw(settings);
+    }
+    for (int kind = 0; kind < MONITOR_KINDS; ++kind) {
+        EXPECT_EQ(ringPosition[kind], 0);
+        EXPECT_EQ(historyRing[kind][0], 0);
+    }
+}
+
+class CpuSampler : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetHistory();
+        readVersion();
+    }
+    void TearDown() override {
+        while (cpuSamplerUsers() > 0) releaseCpuSampler();
+        setCounterLibraryName("PDH.DLL");
+    }
+};
+
+TEST_F(CpuSampler, OnTheNtFamilyItUsesTheCounterLibraryUntilTheLastUserLeaves) {
+    acquireCpuSampler();
+    acquireCpuSampler();
+    EXPECT_TRUE(usesCounterLibrary());
+    EXPECT_TRUE(counterLibraryReady());
+    releaseCpuSampler();
+    EXPECT_TRUE(counterLibraryReady());
+    EXPECT_NE(GetModuleHandleA("pdh.dll"), nullptr);
+    ringPosition[MONITOR_CPU] = 0;
+    takeSample(MONITOR_CPU);
+    EXPECT_GE(historyRing[MONITOR_CPU][0], 0);
+    EXPECT_LE(historyRing[MONITOR_CPU][0], 100);
+    releaseCpuSampler();
+    EXPECT_FALSE(counterLibraryReady());
+    EXPECT_EQ(GetModuleHandleA("pdh.dll"), nullptr);
+    releaseCpuSampler();  // one release too many is harmless
+    EXPECT_EQ(cpuSamplerUsers(), 0);
+}
+
+TEST_F(CpuSampler, AMissingLibraryOrEntryPointSamplesZeroAndCallsNothing) {
+    // kernel32 loads but has none of the five entry points.
+    for (const char* library : {"no-such-counter-library.dll", "kernel32.dll"}) {
+        setCounterLibraryName(library);
+        acquireCpuSampler();
+        EXPECT_FALSE(counterLibraryReady()) << library;
+        ringPosition[MONITOR_CPU] = 3;
+        historyRing[MONITOR_CPU][3] = 77;
+        takeSample(MONITOR_CPU);
+        EXPECT_EQ(historyRing[MONITOR_CPU][3], 0) << library;
+        releaseCpuSampler();
+    }
+}
+
+TEST_F(CpuSampler, WithoutAUserTheCpuSampleIsZero) {
+    ringPosition[MONITOR_CPU] = 0;
+    historyRing[MONITOR_CPU][0] = 55;
+    takeSample(MONITOR_CPU);
+    EXPECT_EQ(historyRing[MONITOR_CPU][0], 0);
+}
+
+}  // namespace

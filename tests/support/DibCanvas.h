@@ -1,0 +1,41 @@
+// A 32-bit top-down DIB section selected into a memory DC: what a plug-in
+// draws into it can be read back pixel by pixel.
+#pragma once
+
+#include "host/HostContract.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace testsupport {
+
+class DibCanvas {
+public:
+    DibCanvas(int width, int height);
+    ~DibCanvas();
+    DibCanvas(const DibCanvas&) = delete;
+    DibCanvas& operator=(const DibCanvas&) = delete;
+
+    HDC dc() const { return dc_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // The pixel as a Windows colour value, 0x00BBGGRR.
+    COLORREF pixel(int x, int y) const;
+    void fill(COLORREF colour);
+    // Counts pixels of one colour inside [left, right) x [top, bottom).
+    int count(COLORREF colour, int left, int top, int right, int bottom) const;
+    int count(COLORREF colour) const { return count(colour, 0, 0, width_, height_); }
+    // A HostObject for this canvas: its size and DC, with the given id and tag.
+    host::HostObject object(int32_t id, int32_t tag = 0) const;
+
+private:
+    int width_;
+    int height_;
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ previous_ = nullptr;
+    uint32_t* bits_ = nullptr;
+};
+
+}  // namespace testsupport

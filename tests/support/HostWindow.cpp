@@ -1,0 +1,68 @@
+#include "tests/support/HostWindow.h"
+
+#include "host/HostContract.h"
+
+namespace testsupport {
+
+namespace {
+ATOM registerClass() {
+    static ATOM atom = 0;
+    if (atom) return atom;
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcA;  // replaced per window below
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = host::kMainWindowName;
+    atom = RegisterClassA(&windowClass);
+    return atom;
+}
+}  // namespace
+
+HostWindow::HostWindow() {
+    registerClass();
+    window_ = CreateWindowA(host::kMainWindowName, host::kMainWindowName, WS_OVERLAPPED, 0, 0, 10,
+                            10, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProc));
+}
+
+HostWindow::~HostWindow() {
+    if (window_) DestroyWindow(window_);
+}
+
+std::vector<PostedMessage> HostWindow::messagesOf(UINT message) const {
+    std::vector<PostedMessage> found;
+    for (const auto& m : messages_)
+        if (m.message == message) found.push_back(m);
+    return found;
+}
+
+LRESULT CALLBACK HostWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<HostWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (self && message >= WM_USER) {
+        self->messages_.push_back({message, wParam, lParam});
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void PumpMessages(std::chrono::milliseconds duration) {
+    PumpUntil([] { return false; }, duration);
+}
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        if (done()) return true;
+        const DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= static_cast<DWORD>(timeout.count())) return done();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(timeout.count()) - elapsed,
+                                  QS_ALLINPUT);
+    }
+}
+
+}  // namespace testsupport

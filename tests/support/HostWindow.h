@@ -1,0 +1,45 @@
+// Plays Tesselon's main window: a hidden "TSmain" window that records every
+// message posted to it, in order.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <vector>
+
+namespace testsupport {
+
+struct PostedMessage {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool operator==(const PostedMessage& other) const {
+        return message == other.message && wParam == other.wParam && lParam == other.lParam;
+    }
+};
+
+class HostWindow {
+public:
+    HostWindow();
+    ~HostWindow();
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+
+    HWND handle() const { return window_; }
+    const std::vector<PostedMessage>& messages() const { return messages_; }
+    std::vector<PostedMessage> messagesOf(UINT message) const;
+    void clear() { messages_.clear(); }
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
+    HWND window_ = nullptr;
+    std::vector<PostedMessage> messages_;
+};
+
+// Dispatches the calling thread's messages for the given time.
+void PumpMessages(std::chrono::milliseconds duration);
+// Dispatches until the predicate holds or the timeout passes; returns the predicate.
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+
+}  // namespace testsupport

@@ -1,0 +1,42 @@
+// Loads a plug-in DLL from the build's dist folder the way Tesselon does and
+// resolves its entry points; unloads it when destroyed.
+#pragma once
+
+#include "host/HostContract.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace testsupport {
+
+// The folder of the 64-bit DLLs under test (TS_PLUGIN_DIR, set by CTest).
+std::string PluginDirectory();
+
+class PluginLibrary {
+public:
+    explicit PluginLibrary(const std::string& name);  // "Meterra" loads Meterra.dll
+    ~PluginLibrary();
+    PluginLibrary(const PluginLibrary&) = delete;
+    PluginLibrary& operator=(const PluginLibrary&) = delete;
+
+    bool loaded() const { return module_ != nullptr; }
+    HMODULE module() const { return module_; }
+    // Unloads now (FreeLibrary), as Tesselon does at exit; idempotent.
+    void unload();
+    FARPROC entry(const char* name) const;
+
+    host::TSGetPluginInfoFn getPluginInfo = nullptr;
+    host::TSDefaultFn defaults = nullptr;
+    host::TSObjectFn init = nullptr;
+    host::TSObjectFn uninit = nullptr;
+    host::TSObjectFn drawMsg = nullptr;
+    host::TSObjectFn getObjectSize = nullptr;
+    host::TSConfigFn config = nullptr;
+    host::TSCommandFn command = nullptr;
+
+private:
+    HMODULE module_ = nullptr;
+};
+
+}  // namespace testsupport
