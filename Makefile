@@ -7,7 +7,7 @@ JOBS    ?= $(shell nproc)
 WINE64  ?= /usr/lib/wine/wine64
 PREFIX  := $(abspath $(X64))/wineprefix
 
-.PHONY: all deps build x86 x64 test test-x64 check-dist demo clean
+.PHONY: all deps build x86 x64 test test-x64 test-x86 x86-tests vm-image check-dist demo clean
 
 all: build
 
@@ -33,7 +33,21 @@ check-dist: x86
 test-x64: deps x64
 	cd $(X64) && ctest --output-on-failure -j$(JOBS)
 
-test: deps build check-dist test-x64
+# The deliverables themselves: the same suites built 32-bit against dist/x86,
+# run under 32-bit Wine in an i386 virtual machine (tools/vm). The machine
+# image is built once into TS_VM_CACHE (outside the repository) and reused.
+test-x86: deps x86-tests vm-image
+	tools/vm/run-suites $(X86)
+
+x86-tests: $(X86)/Makefile
+	@grep -q '^TS_BUILD_TESTS:BOOL=ON' $(X86)/CMakeCache.txt || cmake $(X86) -DTS_BUILD_TESTS=ON >/dev/null
+	$(MAKE) -C $(X86) -j$(JOBS) --no-print-directory
+
+vm-image:
+	@tools/install-deps vm
+	tools/vm/build-image
+
+test: deps build check-dist test-x64 test-x86
 
 demo: deps build
 	@tools/wine-prefix $(PREFIX)

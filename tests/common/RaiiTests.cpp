@@ -48,6 +48,14 @@ TEST(UniqueAny, GdiObjectsAreDeletedAndSelectGuardRestoresTheDc) {
     EXPECT_EQ(GetObjectType(raw), 0u) << "the brush was deleted";
 }
 
+// A thread routine must be WINAPI: on 32-bit that is stdcall, which a lambda
+// cannot be converted to.
+DWORD WINAPI LockOnOtherThread(void* p) {
+    auto* s = static_cast<common::CriticalSection*>(p);
+    common::ScopedLock lock(*s);
+    return 1;
+}
+
 TEST(ScopedLock, IsReentrantOnOneThreadAndReleasedAtScopeEnd) {
     common::CriticalSection section;
     {
@@ -55,14 +63,7 @@ TEST(ScopedLock, IsReentrantOnOneThreadAndReleasedAtScopeEnd) {
         common::ScopedLock inner(section);
     }
     bool acquired = false;
-    HANDLE thread = CreateThread(
-        nullptr, 0,
-        [](void* p) -> DWORD {
-            auto* s = static_cast<common::CriticalSection*>(p);
-            common::ScopedLock lock(*s);
-            return 1;
-        },
-        &section, 0, nullptr);
+    HANDLE thread = CreateThread(nullptr, 0, LockOnOtherThread, &section, 0, nullptr);
     acquired = WaitForSingleObject(thread, 5000) == WAIT_OBJECT_0;
     CloseHandle(thread);
     EXPECT_TRUE(acquired);

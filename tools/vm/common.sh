@@ -1,0 +1,36 @@
+# Settings shared by the scripts of the test machine. Sourced, not run.
+
+# Where the machine image lives: outside the repository, reused while valid.
+TS_VM_CACHE=${TS_VM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tesselon-plugins-vm}
+TS_VM_IMAGE=$TS_VM_CACHE/image
+TS_VM_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# The files that define the image. A change to any of them gives the image
+# another recipe id, and an image of an older recipe is rebuilt.
+ts_vm_recipe() {
+    cat "$TS_VM_HERE/build-image" "$TS_VM_HERE/guest-init" "$TS_VM_HERE/make-prefix" \
+        | sha256sum | cut -d' ' -f1
+}
+
+# A complete image has a manifest, written last, naming its recipe and the
+# checksum of every file. Anything else (an interrupted build, a file that
+# changed since) is not trusted.
+ts_vm_image_ok() {
+    [ -f "$TS_VM_IMAGE/MANIFEST" ] || return 1
+    [ "$(sed -n 's/^recipe //p' "$TS_VM_IMAGE/MANIFEST")" = "$(ts_vm_recipe)" ] || return 1
+    (cd "$TS_VM_IMAGE" && grep -v '^recipe ' MANIFEST | sha256sum --check --status --strict)
+}
+
+# qemu-system-i386 with the settings the guest needs: software emulation on
+# two threads, and no SMAP (with it QEMU 7.2 faults Wine on user-mode iret).
+# The whole run is bounded: a guest that hangs is stopped after SECONDS.
+# usage: ts_vm_qemu SECONDS IMAGE-DIR CONSOLE-LOG QEMU-ARGS...
+ts_vm_qemu() {
+    local seconds=$1 image=$2 console=$3; shift 3
+    timeout --kill-after=10 "$seconds" qemu-system-i386 -accel tcg,thread=multi -smp 2 -cpu max,-smap -m 2048 \
+        -kernel "$image/vmlinuz" -initrd "$image/initrd.img" \
+        -append "root=/dev/vda rw console=ttyS0 init=/sbin/ts-init quiet" \
+        -drive "file=$image/root.img,if=virtio,format=raw" \
+        -nographic -no-reboot -monitor none -serial "file:$console" \
+        -nic none "$@" </dev/null
+}
