@@ -14,11 +14,19 @@ ts_vm_recipe() {
 
 # A complete image has a manifest, written last, naming its recipe and the
 # checksum of every file. Anything else (an interrupted build, a file that
-# changed since) is not trusted.
+# changed since) is not trusted. Checksumming 3 GB takes a while, so a
+# passed check records the files' identity and change times (ctime cannot be
+# set back by hand); while those stay the same the files are the ones checked.
 ts_vm_image_ok() {
     [ -f "$TS_VM_IMAGE/MANIFEST" ] || return 1
     [ "$(sed -n 's/^recipe //p' "$TS_VM_IMAGE/MANIFEST")" = "$(ts_vm_recipe)" ] || return 1
-    (cd "$TS_VM_IMAGE" && grep -v '^recipe ' MANIFEST | sha256sum --check --status --strict)
+    local files stamp
+    files=$(grep -v '^recipe ' "$TS_VM_IMAGE/MANIFEST" | awk '{ print $2 }')
+    stamp=$(cd "$TS_VM_IMAGE" && stat -c '%n %i %s %Y %Z' MANIFEST $files) || return 1
+    [ "$(cat "$TS_VM_IMAGE/VERIFIED" 2>/dev/null)" = "$stamp" ] && return 0
+    rm -f "$TS_VM_IMAGE/VERIFIED"
+    (cd "$TS_VM_IMAGE" && grep -v '^recipe ' MANIFEST | sha256sum --check --status --strict) || return 1
+    echo "$stamp" >"$TS_VM_IMAGE/VERIFIED" 2>/dev/null || true
 }
 
 # qemu-system-i386 with the settings the guest needs: software emulation on
@@ -27,7 +35,7 @@ ts_vm_image_ok() {
 # usage: ts_vm_qemu SECONDS IMAGE-DIR CONSOLE-LOG QEMU-ARGS...
 ts_vm_qemu() {
     local seconds=$1 image=$2 console=$3; shift 3
-    timeout --kill-after=10 "$seconds" qemu-system-i386 -accel tcg,thread=multi -smp 2 -cpu max,-smap -m 2048 \
+    timeout --foreground --kill-after=10 "$seconds" qemu-system-i386 -accel tcg,thread=multi -smp 2 -cpu max,-smap -m 2048 \
         -kernel "$image/vmlinuz" -initrd "$image/initrd.img" \
         -append "root=/dev/vda rw console=ttyS0 init=/sbin/ts-init quiet" \
         -drive "file=$image/root.img,if=virtio,format=raw" \
