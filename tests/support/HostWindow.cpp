@@ -1,5 +1,7 @@
 #include "tests/support/HostWindow.h"
 
+#include <algorithm>
+
 #include "host/HostContract.h"
 
 namespace testsupport {
@@ -51,9 +53,13 @@ void PumpMessages(std::chrono::milliseconds duration) {
 
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     const DWORD start = GetTickCount();
+    // The drain is bounded too: where handling a timer tick takes longer
+    // than its period (a slow or emulated machine), the queue never runs dry.
+    // A short pump still gets a quarter second to empty what is queued.
+    const DWORD drainLimit = std::max<DWORD>(static_cast<DWORD>(timeout.count()), 250);
     for (;;) {
         MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        while (GetTickCount() - start <= drainLimit && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
