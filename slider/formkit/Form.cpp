@@ -113,7 +113,7 @@ void Form::teardown() {
     UnregisterClasses();
 }
 
-bool Form::build(const Layout& layout, const Handlers& handlers, std::string& error) {
+bool Form::build(const Layout& layout, const Bindings& bindings, std::string& error) {
     teardown();
     if (layout.controls.empty() || layout.form().kind != ControlKind::Form) {
         error = "the layout has no form";
@@ -121,7 +121,7 @@ bool Form::build(const Layout& layout, const Handlers& handlers, std::string& er
     }
     // Every handler is looked up before any window exists, so a layout that
     // does not fit the form leaves nothing behind.
-    if (!bindEvents(layout, handlers, error)) {
+    if (!bindEvents(layout, bindings, error)) {
         controls_.clear();
         return false;
     }
@@ -130,6 +130,13 @@ bool Form::build(const Layout& layout, const Handlers& handlers, std::string& er
     built = built && createWindow(layout.form(), error);
     for (size_t i = 1; built && i < layout.controls.size(); ++i)
         built = createControl(layout, layout.controls[i], i, error);
+    for (size_t i = 0; built && i < bindings.fields().size(); ++i) {
+        const auto& field = bindings.fields()[i];
+        if (!field.set(find<Control>(field.name))) {
+            error = "no control " + field.name + " of the field's kind";
+            built = false;
+        }
+    }
     if (!built) {
         teardown();
         return false;
@@ -143,16 +150,16 @@ bool Form::build(const Layout& layout, const Handlers& handlers, std::string& er
     return true;
 }
 
-bool Form::bindEvents(const Layout& layout, const Handlers& handlers, std::string& error) {
+bool Form::bindEvents(const Layout& layout, const Bindings& bindings, std::string& error) {
     controls_.clear();
     for (size_t i = 0; i < layout.controls.size(); ++i) {
         const ControlSpec& spec = layout.controls[i];
         const int id = i == 0 ? 0 : kFirstControlId + static_cast<int>(i) - 1;
         std::unique_ptr<Control> control = MakeControl(spec, id);
         for (const auto& binding : spec.events) {
-            const NotifyEvent* notify = handlers.notify(binding.handler);
-            const KeyPressEvent* keyPress = handlers.keyPress(binding.handler);
-            const CloseEvent* close = handlers.close(binding.handler);
+            const NotifyEvent* notify = bindings.notify(binding.handler);
+            const KeyPressEvent* keyPress = bindings.keyPress(binding.handler);
+            const CloseEvent* close = bindings.close(binding.handler);
             bool bound = false;
             if (binding.event == "create" && notify) {
                 onCreate_ = *notify;

@@ -4,7 +4,7 @@
 
 #include "common/Raii.h"
 #include "slider/formkit/Controls.h"
-#include "slider/formkit/Handlers.h"
+#include "slider/formkit/Bindings.h"
 #include "slider/formkit/Layout.h"
 
 #include <windows.h>
@@ -23,10 +23,11 @@ public:
     Form& operator=(const Form&) = delete;
 
     // Creates the hidden window and every control, binds each event to its
-    // handler and runs the create event. When the layout asks for a handler
-    // that is missing, or a window cannot be made, the answer is false with
-    // the reason, and nothing of the form is left.
-    bool build(const Layout& layout, const Handlers& handlers, std::string& error);
+    // handler and each field to its control, and runs the create event. When
+    // the layout asks for a handler that is missing, a field finds no control,
+    // or a window cannot be made, the answer is false with the reason, and
+    // nothing of the form is left.
+    bool build(const Layout& layout, const Bindings& bindings, std::string& error);
 
     // Centred on the screen, not modal.
     void show();
@@ -50,7 +51,7 @@ public:
 private:
     bool createWindow(const ControlSpec& spec, std::string& error);
     bool createControl(const Layout& layout, const ControlSpec& spec, size_t index, std::string& error);
-    bool bindEvents(const Layout& layout, const Handlers& handlers, std::string& error);
+    bool bindEvents(const Layout& layout, const Bindings& bindings, std::string& error);
     void teardown();
 
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -41,6 +41,7 @@ public:
         handlers.bind("Changed", this, &SampleForm::Changed);
         handlers.bind("Clicked", this, &SampleForm::Clicked);
         handlers.bind("Painted", this, &SampleForm::Painted);
+        handlers.field("Choice", Choice);
     }
     bool open(const std::string& text) {
         const auto parsed = formkit::ParseLayout(text);
@@ -53,8 +54,7 @@ public:
 
     void Made(Control& sender) {
         events.push_back("Made:" + sender.name());
-        auto* choice = find<formkit::ComboBox>("Choice");
-        entriesAtCreate = choice ? choice->count() : -1;
+        entriesAtCreate = Choice ? Choice->count() : -1;
     }
     void Closing(Control& sender, CloseAction& action) {
         events.push_back("Closing:" + sender.name());
@@ -76,7 +76,8 @@ public:
         box.canvas()->frameRect(RECT{0, 0, box.clientWidth(), box.clientHeight()});
     }
 
-    formkit::Handlers handlers;
+    formkit::ComboBox* Choice = nullptr;
+    formkit::Bindings handlers;
     std::vector<std::string> events;
     std::string error;
     int entriesAtCreate = -2;
@@ -169,7 +170,8 @@ TEST_F(FormFixture, BuildsRealControlsWhereTheLayoutPutsThem) {
     EXPECT_STREQ(logFont.lfFaceName, "MS Sans Serif");
 }
 
-TEST_F(FormFixture, CreateRunsOnceWithTheControlsInPlace) {
+TEST_F(FormFixture, CreateRunsOnceWithTheControlsAndFieldsInPlace) {
+    EXPECT_EQ(form.Choice, form.find<formkit::ComboBox>("Choice"));
     ASSERT_FALSE(form.events.empty());
     EXPECT_EQ(form.events.front(), "Made:Sample");
     EXPECT_EQ(form.entriesAtCreate, 3);
@@ -304,6 +306,23 @@ TEST(Form, RefusesALayoutItsHandlersDoNotFitAndLeavesNothing) {
         EXPECT_EQ(form.handle(), nullptr);
         EXPECT_EQ(FindWindowA(nullptr, "Formkit sample"), nullptr) << c.what;
         EXPECT_TRUE(form.events.empty()) << "create never ran: " << c.what;
+    }
+}
+
+TEST(Form, RefusesAFieldWithoutItsControl) {
+    const struct {
+        const char* field;
+        const char* error;
+    } cases[] = {{"Nothing", "no control Nothing of the field's kind"},
+                 {"Go", "no control Go of the field's kind"}};  // a button, not a combo
+    for (const auto& c : cases) {
+        SampleForm form;
+        formkit::ComboBox* wrong = nullptr;
+        form.handlers.field(c.field, wrong);
+        EXPECT_FALSE(form.open(kSample)) << c.field;
+        EXPECT_EQ(form.error, c.error);
+        EXPECT_EQ(FindWindowA(nullptr, "Formkit sample"), nullptr);
+        EXPECT_TRUE(form.events.empty()) << "create never ran";
     }
 }
 

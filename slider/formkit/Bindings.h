@@ -1,16 +1,18 @@
-// The handlers a form offers its layout, each under the name the layout uses
-// for it. Building a form fails when the layout names a handler that is not
-// here, or one of the wrong shape for its event.
+// What a form binds by name when it builds itself from a layout: the
+// handlers its events call, and the fields that hold its controls. Building
+// fails when the layout names a handler that is not here (or one of the wrong
+// shape for its event), or a field names no control of the field's type.
 #pragma once
 
 #include "slider/formkit/Controls.h"
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace formkit {
 
-class Handlers {
+class Bindings {
 public:
     // For create, click, change and paint.
     template <typename T>
@@ -28,6 +30,22 @@ public:
         };
     }
 
+    // The field is set to the control of that name once the controls exist,
+    // before the form's create event runs.
+    template <typename T>
+    void field(const std::string& name, T*& slot) {
+        fields_.push_back({name, [&slot](Control* control) {
+                               slot = dynamic_cast<T*>(control);
+                               return slot != nullptr;
+                           }});
+    }
+
+    struct Field {
+        std::string name;
+        std::function<bool(Control*)> set;
+    };
+    const std::vector<Field>& fields() const { return fields_; }
+
     const NotifyEvent* notify(const std::string& name) const { return find(notify_, name); }
     const KeyPressEvent* keyPress(const std::string& name) const { return find(keyPress_, name); }
     const CloseEvent* close(const std::string& name) const { return find(close_, name); }
@@ -42,6 +60,7 @@ private:
     std::map<std::string, NotifyEvent> notify_;
     std::map<std::string, KeyPressEvent> keyPress_;
     std::map<std::string, CloseEvent> close_;
+    std::vector<Field> fields_;
 };
 
 }  // namespace formkit
