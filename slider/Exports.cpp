@@ -3,6 +3,7 @@
 // contract asks of this plug-in.
 #include "common/Barrier.h"
 #include "host/HostContract.h"
+#include "slider/Config.h"
 #include "slider/DragHook.h"
 #include "slider/SliderDraw.h"
 #include "slider/SliderSettings.h"
@@ -67,9 +68,13 @@ int32_t WINAPI TSDrawMsg(host::HostObject* object, void* block) {
     });
 }
 
-// The configuration form arrives with its own change; until then the entry
-// point exists, so the export list is final, and changes nothing.
-int32_t WINAPI TSConfig(host::HostObject*, void*, HWND) { return kDone; }
+// Returns once the form has closed, after "Set" and "Cancel" alike.
+int32_t WINAPI TSConfig(host::HostObject* object, void* block, HWND owner) {
+    return common::Guarded(kDone, [&] {
+        if (object && block) slider::RunConfiguration(*object, *AsSettings(block), owner);
+        return kDone;
+    });
+}
 
 }  // extern "C"
 

@@ -26,6 +26,12 @@ HWAVEOUT DeviceHandle(int32_t device) {
 
 }  // namespace
 
+void CopyNameToField(const std::string& name, char (&field)[kNameFieldSize]) {
+    const size_t length = name.size() < kNameFieldSize - 1 ? name.size() : kNameFieldSize - 1;
+    std::memcpy(field, name.data(), length);
+    std::memset(field + length, 0, kNameFieldSize - length);
+}
+
 WaveOutApi SystemWaveOutApi() {
     return WaveOutApi{waveOutGetNumDevs, waveOutGetDevCapsA, waveOutGetVolume, waveOutSetVolume};
 }

@@ -1,6 +1,8 @@
 // Tesselon's directory and the sound device whose volume the slider sets.
 #pragma once
 
+#include "slider/SliderSettings.h"
+
 #include <windows.h>
 #include <mmsystem.h>
 
@@ -41,6 +43,10 @@ void ChooseVolumeDevice();
 // layer loads drivers and starts COM, which Windows rules out under the
 // loader lock.
 int32_t VolumeDevice();
+
+// Writes at most 30 characters of the name and a NUL into the 31-byte field;
+// the bytes after the NUL are zeroed, so no older name shows through.
+void CopyNameToField(const std::string& name, char (&field)[kNameFieldSize]);
 
 void InitializeUnit();
 void FinalizeUnit();

@@ -119,10 +119,12 @@ bool Form::build(const Layout& layout, const Bindings& bindings, std::string& er
         error = "the layout has no form";
         return false;
     }
-    // Every handler is looked up before any window exists, so a layout that
-    // does not fit the form leaves nothing behind.
-    if (!bindEvents(layout, bindings, error)) {
+    // Every handler and field is bound before any window exists, so a layout
+    // that does not fit the form leaves nothing behind.
+    if (!bindEvents(layout, bindings, error) || !bindFields(bindings, error)) {
         controls_.clear();
+        onCreate_ = nullptr;
+        onClose_ = nullptr;
         return false;
     }
     bool built = RegisterClasses();
@@ -130,13 +132,6 @@ bool Form::build(const Layout& layout, const Bindings& bindings, std::string& er
     built = built && createWindow(layout.form(), error);
     for (size_t i = 1; built && i < layout.controls.size(); ++i)
         built = createControl(layout, layout.controls[i], i, error);
-    for (size_t i = 0; built && i < bindings.fields().size(); ++i) {
-        const auto& field = bindings.fields()[i];
-        if (!field.set(find<Control>(field.name))) {
-            error = "no control " + field.name + " of the field's kind";
-            built = false;
-        }
-    }
     if (!built) {
         teardown();
         return false;
@@ -182,12 +177,20 @@ bool Form::bindEvents(const Layout& layout, const Bindings& bindings, std::strin
             }
             if (!bound) {
                 error = spec.name + ": no handler '" + binding.handler + "' for its " + binding.event;
-                onCreate_ = nullptr;
-                onClose_ = nullptr;
                 return false;
             }
         }
         controls_.push_back(std::move(control));
+    }
+    return true;
+}
+
+bool Form::bindFields(const Bindings& bindings, std::string& error) {
+    for (const auto& field : bindings.fields()) {
+        if (!field.set(find<Control>(field.name))) {
+            error = "no control " + field.name + " of the field's kind";
+            return false;
+        }
     }
     return true;
 }

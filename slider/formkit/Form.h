@@ -52,6 +52,7 @@ private:
     bool createWindow(const ControlSpec& spec, std::string& error);
     bool createControl(const Layout& layout, const ControlSpec& spec, size_t index, std::string& error);
     bool bindEvents(const Layout& layout, const Bindings& bindings, std::string& error);
+    bool bindFields(const Bindings& bindings, std::string& error);
     void teardown();
 
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <map>
 #include <set>
-#include <sstream>
 
 namespace formkit {
 
@@ -188,16 +187,18 @@ std::optional<int> Layout::controlId(const std::string& name) const {
 LayoutResult ParseLayout(const std::string& text) {
     Layout layout;
     std::set<std::string> containers;
-    std::istringstream lines(text);
-    std::string line;
     int number = 0;
     try {
-        while (std::getline(lines, line)) {
+        for (size_t next = 0; next < text.size();) {
+            size_t end = text.find('\n', next);
+            if (end == std::string::npos) end = text.size();
+            std::string line = text.substr(next, end - next);
+            next = end + 1;
             ++number;
             if (!line.empty() && line.back() == '\r') line.pop_back();
             if (line.find('\0') != std::string::npos) throw ParseError("NUL byte");
-            const size_t start = line.find_first_not_of(" \t");
-            if (start == std::string::npos || line[start] == '#') continue;
+            const size_t first = line.find_first_not_of(" \t");
+            if (first == std::string::npos || line[first] == '#') continue;
             ControlSpec spec = ReadControl(Tokenize(line), layout, containers);
             if (spec.kind == ControlKind::Form || spec.kind == ControlKind::Group)
                 containers.insert(spec.name);

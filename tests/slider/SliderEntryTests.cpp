@@ -37,17 +37,6 @@ TEST_F(SliderEntries, DescribesItselfAsADrawnObjectOf88Bytes) {
     EXPECT_EQ(sliderra->entry("TSCommand"), nullptr);
 }
 
-TEST_F(SliderEntries, ConfigIsInPlaceAndChangesNothingYet) {
-    SliderSettings settings = shaped(0, 77, 33, 9);
-    const SliderSettings before = settings;
-    host::HostObject object = objectFor(1, 2);
-    const host::HostObject objectBefore = object;
-    ASSERT_NE(sliderra->config, nullptr);
-    EXPECT_EQ(sliderra->config(&object, &settings, nullptr), -1);
-    EXPECT_EQ(std::memcmp(&settings, &before, sizeof settings), 0);
-    EXPECT_EQ(std::memcmp(&object, &objectBefore, sizeof object), 0);
-}
-
 TEST_F(SliderEntries, DefaultsWriteOnlyTheShapeFields) {
     uint8_t block[88];
     std::memset(block, 0xFF, sizeof block);
