@@ -7,7 +7,7 @@ JOBS    ?= $(shell nproc)
 WINE64  ?= /usr/lib/wine/wine64
 PREFIX  := $(abspath $(X64))/wineprefix
 
-.PHONY: all deps build x86 x64 test test-x64 check-dist demo clean
+.PHONY: all deps build x86 x64 test test-x64 check-dist demo slider-picture clean
 
 all: build
 
@@ -38,6 +38,16 @@ test: deps build check-dist test-x64
 demo: deps build
 	@tools/wine-prefix $(PREFIX)
 	@WINEPREFIX=$(PREFIX) WINEDEBUG=-all $(WINE64) dist/x64/meterdemo.exe "Z:$(subst /,\\,$(abspath dist/x64))"
+
+# Sliderra drawn through the 64-bit DLL: horizontal and vertical, from theme
+# bitmaps and in colours, into $(BUILD)/slider-picture.png.
+SLIDER_PICTURE := $(abspath $(BUILD))/slider-picture
+slider-picture: deps x64
+	@command -v convert >/dev/null || tools/install-deps shots
+	@TS_PLUGIN_DIR="Z:$(subst /,\\,$(abspath dist/x64))" tools/wine-run $(PREFIX) \
+		$(X64)/tests/slider/slider_picture.exe "Z:$(subst /,\\,$(SLIDER_PICTURE)).bmp" >/dev/null
+	convert $(SLIDER_PICTURE).bmp $(SLIDER_PICTURE).png
+	@echo "$(SLIDER_PICTURE).png"
 
 clean:
 	rm -rf $(BUILD) dist
