@@ -81,8 +81,7 @@ void chooseColour(HWND dialog, uint32_t& field) {
     chooser.rgbResult = field;
     chooser.lpCustColors = customColors;
     chooser.Flags = CC_RGBINIT | CC_FULLOPEN;
-    // Only a confirmed choice is taken: some choosers update rgbResult while
-    // the user browses, also when the choice is then cancelled.
+    // Only a confirmed choice is taken; a cancelled chooser changes nothing.
     if (ChooseColorA(&chooser)) field = chooser.rgbResult;
     InvalidateRect(dialog, nullptr, TRUE);
 }
