@@ -14,11 +14,15 @@ TEST(HandleFromWord, SignExtendsLikeWindowsDoes) {
     DeleteDC(dc);
 }
 
-TEST(PostToHost, PostsNothingWithoutAMainWindow) {
+TEST(PostToHost, PostsNothingToTheCallingThreadWithoutAMainWindow) {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
-    EXPECT_FALSE(host::PostRedrawRequest(5, 6));
+    // Suites running beside this one may own a "TSmain" of their own on the
+    // shared Wine desktop; only without one must the post report failure.
+    const bool anyMainWindow = FindWindowA(host::kMainWindowName, host::kMainWindowName) != nullptr;
+    const bool posted = host::PostRedrawRequest(5, 6);
+    if (!anyMainWindow) EXPECT_FALSE(posted);
     // Posting to a NULL window would have landed in this thread's queue.
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, host::kRedrawRequest, host::kRedrawRequest, PM_REMOVE));
 }
