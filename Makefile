@@ -16,14 +16,13 @@ deps:
 
 build: deps x86 x64
 
-$(X86)/Makefile:
-	cmake -S . -B $(X86) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake -DTS_THREAD_MODEL=win32
-$(X64)/Makefile:
-	cmake -S . -B $(X64) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake -DTS_BUILD_TESTS=ON
-
-x86: $(X86)/Makefile
+# Configured on every build: a folder that appeared (a merged plug-in or
+# suite) is picked up without a clean.
+x86:
+	@cmake -S . -B $(X86) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake -DTS_THREAD_MODEL=win32 >/dev/null
 	$(MAKE) -C $(X86) -j$(JOBS) --no-print-directory
-x64: $(X64)/Makefile
+x64:
+	@cmake -S . -B $(X64) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake -DTS_BUILD_TESTS=ON >/dev/null
 	$(MAKE) -C $(X64) -j$(JOBS) --no-print-directory
 
 check-dist: x86
