@@ -7,7 +7,7 @@ JOBS    ?= $(shell nproc)
 WINE64  ?= /usr/lib/wine/wine64
 PREFIX  := $(abspath $(X64))/wineprefix
 
-.PHONY: all deps build x86 x64 test test-x64 check-dist demo clean
+.PHONY: all deps build x86 x64 test test-x64 check-dist demo meter-screenshots slider-picture clean
 
 all: build
 
@@ -16,14 +16,13 @@ deps:
 
 build: deps x86 x64
 
-$(X86)/Makefile:
-	cmake -S . -B $(X86) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake -DTS_THREAD_MODEL=win32
-$(X64)/Makefile:
-	cmake -S . -B $(X64) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake -DTS_BUILD_TESTS=ON
-
-x86: $(X86)/Makefile
+# Configured on every build: a folder that appeared (a merged plug-in or
+# suite) is picked up without a clean.
+x86:
+	@cmake -S . -B $(X86) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake -DTS_THREAD_MODEL=win32 >/dev/null
 	$(MAKE) -C $(X86) -j$(JOBS) --no-print-directory
-x64: $(X64)/Makefile
+x64:
+	@cmake -S . -B $(X64) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake -DTS_BUILD_TESTS=ON >/dev/null
 	$(MAKE) -C $(X64) -j$(JOBS) --no-print-directory
 
 check-dist: x86
@@ -38,6 +37,24 @@ test: deps build check-dist test-x64
 demo: deps build
 	@tools/wine-prefix $(PREFIX)
 	@WINEPREFIX=$(PREFIX) WINEDEBUG=-all $(WINE64) dist/x64/meterdemo.exe "Z:$(subst /,\\,$(abspath dist/x64))"
+
+# Pictures of Meterra's dialogs under Xvfb with Wine's x11 driver (not committed).
+SHOTS := $(X64)/shots
+METERRA_DLL = Z:$(subst /,\\,$(abspath dist/x64))\\Meterra.dll
+meter-screenshots: deps x64
+	@mkdir -p $(SHOTS)
+	tools/wine-shot $(SHOTS)/meter-config.png $(X64)/tests/meter/meter_dialog_show.exe config "$(METERRA_DLL)"
+	tools/wine-shot $(SHOTS)/meter-about.png $(X64)/tests/meter/meter_dialog_show.exe about "$(METERRA_DLL)"
+
+# Sliderra drawn through the 64-bit DLL: horizontal and vertical, from theme
+# bitmaps and in colours, into $(BUILD)/slider-picture.png.
+SLIDER_PICTURE := $(abspath $(BUILD))/slider-picture
+slider-picture: deps x64
+	@command -v convert >/dev/null || tools/install-deps shots
+	@TS_PLUGIN_DIR="Z:$(subst /,\\,$(abspath dist/x64))" tools/wine-run $(PREFIX) \
+		$(X64)/tests/slider/slider_picture.exe "Z:$(subst /,\\,$(SLIDER_PICTURE)).bmp" >/dev/null
+	convert $(SLIDER_PICTURE).bmp $(SLIDER_PICTURE).png
+	@echo "$(SLIDER_PICTURE).png"
 
 clean:
 	rm -rf $(BUILD) dist
