@@ -7,7 +7,7 @@ JOBS    ?= $(shell nproc)
 WINE64  ?= /usr/lib/wine/wine64
 PREFIX  := $(abspath $(X64))/wineprefix
 
-.PHONY: all deps build x86 x64 test test-x64 check-dist demo meter-screenshots slider-picture clean
+.PHONY: all deps build x86 x64 test test-x64 check-dist demo meter-screenshots slider-picture slider-config-screenshot clean
 
 all: build
 
@@ -55,6 +55,13 @@ slider-picture: deps x64
 		$(X64)/tests/slider/slider_picture.exe "Z:$(subst /,\\,$(SLIDER_PICTURE)).bmp" >/dev/null
 	convert $(SLIDER_PICTURE).bmp $(SLIDER_PICTURE).png
 	@echo "$(SLIDER_PICTURE).png"
+
+# Sliderra's configuration form over a theme folder of three bitmaps (not committed).
+SLIDERRA_DLL = Z:$(subst /,\\,$(abspath dist/x64))\\Sliderra.dll
+slider-config-screenshot: deps x64
+	@mkdir -p $(SHOTS)
+	tools/wine-shot $(SHOTS)/slider-config.png $(X64)/tests/slider/slider_config_show.exe "$(SLIDERRA_DLL)"
+	tools/wine-shot $(SHOTS)/slider-config-list.png $(X64)/tests/slider/slider_config_show.exe "$(SLIDERRA_DLL)" list
 
 clean:
 	rm -rf $(BUILD) dist

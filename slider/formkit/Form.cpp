@@ -13,6 +13,10 @@ namespace {
 
 const char kFormClassName[] = "FormkitForm";
 
+struct ReleaseScreenDc {
+    void operator()(HDC dc) const { ReleaseDC(nullptr, dc); }
+};
+
 // The module this code was linked into: the plug-in, or a test program.
 HINSTANCE ThisModule() { return reinterpret_cast<HINSTANCE>(&__ImageBase); }
 
@@ -40,7 +44,9 @@ void UnregisterClasses() {
     UnregisterClassA(kFormClassName, ThisModule());
 }
 
-const DWORD kFormStyle = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;  // thin frame, no border icons
+// Thin frame, no border icons. Children are not clipped: a group box paints
+// only its frame, and the form's own background must show inside it.
+const DWORD kFormStyle = WS_POPUP | WS_CAPTION;
 const DWORD kFormExStyle = WS_EX_TOOLWINDOW;
 
 struct WindowKind {
@@ -52,7 +58,7 @@ struct WindowKind {
 WindowKind KindOf(ControlKind kind) {
     const DWORD child = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
     switch (kind) {
-    case ControlKind::Label: return {"STATIC", child | SS_LEFT, 0};
+    case ControlKind::Label: return {"STATIC", child | SS_LEFTNOWORDWRAP, 0};
     case ControlKind::Edit: return {"EDIT", child | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
     case ControlKind::Combo:
         return {"COMBOBOX", child | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0};
@@ -62,6 +68,21 @@ WindowKind KindOf(ControlKind kind) {
     case ControlKind::Form: break;
     }
     return {nullptr, 0, 0};
+}
+
+// A label is as wide as its text in the form's font, never narrower than
+// laid out: a font that draws wider than the one the layout was made with
+// must not cut a caption short.
+void FitLabel(HWND label, const ControlSpec& spec) {
+    common::UniqueAny<HDC, ReleaseScreenDc> dc(GetDC(nullptr));
+    if (!dc) return;
+    HFONT font = reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0));
+    common::SelectGuard select(dc.get(), font ? font : GetStockObject(SYSTEM_FONT));
+    SIZE extent{};
+    if (!GetTextExtentPoint32A(dc.get(), spec.text.c_str(), static_cast<int>(spec.text.size()), &extent))
+        return;
+    if (extent.cx > spec.width)
+        SetWindowPos(label, nullptr, 0, 0, extent.cx, spec.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 std::unique_ptr<Control> MakeControl(const ControlSpec& spec, int id) {
@@ -232,6 +253,7 @@ bool Form::createControl(const Layout& layout, const ControlSpec& spec, size_t i
     }
     control.attach(window);
     if (font_) SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    if (spec.kind == ControlKind::Label) FitLabel(window, spec);
     if (auto* combo = dynamic_cast<ComboBox*>(&control)) {
         if (spec.itemHeight > 0) SendMessageA(window, CB_SETITEMHEIGHT, 0, spec.itemHeight);
         for (const auto& entry : SplitEntries(spec.text)) combo->append(entry);
