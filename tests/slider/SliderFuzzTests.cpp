@@ -1,11 +1,13 @@
 // Random blocks through every entry point in random order, mixed with real
 // mouse traffic over slider windows: no crash, no write outside the block,
 // and the plug-in still works afterwards.
+#include "tests/slider/ConfigDriver.h"
 #include "tests/slider/SliderFixture.h"
 #include "tests/support/Fuzz.h"
 
 #include <array>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -73,7 +75,20 @@ TEST_F(SliderFuzz, RandomBlocksCallsAndMouseTrafficNeverCrashOrWriteOutside) {
         case 3: sliderra->uninit(&object, block.data()); break;
         case 4: sliderra->defaults(nullptr, block.data()); break;
         case 5: sliderra->getObjectSize(&object, block.data()); break;
-        case 6: sliderra->config(&object, block.data(), nullptr); break;
+        case 6:
+            // The form stays open until answered: one in 40 is opened over the
+            // random block and answered at random.
+            if (random() % 40 == 0) {
+                const bool set = random() % 2;
+                const std::string width = std::to_string(random() % 100000);
+                slidertest::ConfigureWhile(*sliderra, object,
+                                           *static_cast<SliderSettings*>(block.data()), nullptr,
+                                           [&](slidertest::FormView& form) {
+                                               form.type("Width", width);
+                                               form.click(set ? "Button1" : "Button2");
+                                           });
+            }
+            break;
         case 7: {
             int32_t size;
             const char* text;
