@@ -211,6 +211,7 @@ TEST_F(ConfigForm, TheEditsTakeOnlyDigitsAndBackspace) {
 TEST_F(ConfigForm, StoredNamesAreMatchedIgnoringTheCaseOfAsciiLetters) {
     theme->writeSolidBitmap("Alpha.bmp", 2, 2, RGB(0, 0, 0));
     theme->writeSolidBitmap("beta.bmp", 2, 2, RGB(0, 0, 0));
+    theme->writeSolidBitmap("caf\xE9.bmp", 2, 2, RGB(0, 0, 0));
     theme->writeFileAtRoot("outside.bmp", "x");
     const struct {
         const char* stored;
@@ -218,6 +219,8 @@ TEST_F(ConfigForm, StoredNamesAreMatchedIgnoringTheCaseOfAsciiLetters) {
     } cases[] = {
         {"ALPHA.BMP", "Alpha.bmp"},
         {"Beta.Bmp", "beta.bmp"},
+        {"CAF\xE9.BMP", "caf\xE9.bmp"},
+        {"CAF\xC9.BMP", "<None>"},  // only a to z change case
         {"alpha.bmp ", "<None>"},
         {"<NONE>", "<None>"},
         {"..\\outside.bmp", "<None>"},
