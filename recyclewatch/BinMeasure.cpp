@@ -64,7 +64,8 @@ void walkItems(IEnumIDList& items, IShellFolder& folder, IMalloc* allocator,
 
 // Every object obtained is released, and in the reverse order of obtaining,
 // by the owners' destructors; a refused step leaves the counts reached so far.
-void walkFolder(int folder, const ShellCalls& shell, Usage& usage) {
+// Without usage the folder is only bound, not walked.
+void walkFolder(int folder, const ShellCalls& shell, Usage* usage) {
     common::ComPtr<IMalloc> allocator;
     if (FAILED(shell.getMalloc(allocator.put())) || !allocator) return;
     AllocatedIdList folderIdList(allocator.get());
@@ -78,9 +79,10 @@ void walkFolder(int folder, const ShellCalls& shell, Usage& usage) {
                                      bound.putVoid())) ||
         !bound)
         return;
+    if (!usage) return;
     common::ComPtr<IEnumIDList> items;
     if (FAILED(bound->EnumObjects(nullptr, kEveryItem, items.put())) || !items) return;
-    walkItems(*items.get(), *bound.get(), allocator.get(), shell, usage);
+    walkItems(*items.get(), *bound.get(), allocator.get(), shell, *usage);
 }
 
 }  // namespace
@@ -93,7 +95,7 @@ const ShellCalls& systemShell() {
 
 uint64_t measureSpecialFolder(int folder, uint64_t* byteTotal, const ShellCalls& shell) {
     Usage usage;
-    walkFolder(folder, shell, usage);
+    walkFolder(folder, shell, &usage);
     if (byteTotal) *byteTotal = usage.byteTotal;
     return usage.itemCount;
 }
@@ -101,6 +103,8 @@ uint64_t measureSpecialFolder(int folder, uint64_t* byteTotal, const ShellCalls&
 uint64_t measureRecycleBin(uint64_t* byteTotal, const ShellCalls& shell) {
     return measureSpecialFolder(CSIDL_BITBUCKET, byteTotal, shell);
 }
+
+void prepareRecycleBin(const ShellCalls& shell) { walkFolder(CSIDL_BITBUCKET, shell, nullptr); }
 
 double binMegabytes(uint64_t byteTotal) {
     return static_cast<double>(static_cast<int64_t>(byteTotal)) * 9.5367431640625e-07;

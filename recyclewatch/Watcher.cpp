@@ -10,6 +10,10 @@
 // - Waiting on the thread handle under the loader lock would deadlock, so the
 //   stop watches watcherAlive, then makes sure the thread has also left the
 //   library's code before the library goes away.
+// - The shell's first use on a thread takes the loader lock (it loads and
+//   initialises what the bin folder needs). The thread does that set-up while
+//   the entry point waits for it, so that an unload during the first poll
+//   does not stall on the lock until the thread has to be terminated.
 // - The pause is a wait on an event the stop sets, so an unload does not wait
 //   for the check interval to run out.
 #include "recyclewatch/Watcher.h"
@@ -36,7 +40,8 @@ constexpr DWORD kLongestPauseMs = INFINITE - 1;
 
 std::atomic<bool> watcherRunning{true};
 std::atomic<bool> watcherAlive{false};
-std::atomic<bool> watcherEntered{false};
+std::atomic<bool> watcherStarted{false};  // the thread has entered its procedure
+std::atomic<bool> watcherReady{false};    // and is past its first-time set-up
 bool watcherReleased = false;  // Tesselon's thread only
 common::UniqueHandle watcherThread;
 common::UniqueHandle wakeEvent;
@@ -77,6 +82,14 @@ void pause() {
         WaitForSingleObject(wakeEvent.get(), wait);
     else
         Sleep(wait);
+}
+
+// The thread's first contact with the window manager, COM and the shell.
+void prepareThread() {
+    MSG message;
+    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+    ComApartment com;
+    prepareRecycleBin();
 }
 
 void runPolls() {
@@ -123,14 +136,14 @@ void releaseWatcher() {
     watcherReleased = true;
     if (ResumeThread(watcherThread.get()) == static_cast<DWORD>(-1)) return;
     const DWORD start = GetTickCount();
-    while (!watcherEntered.load() && GetTickCount() - start < kStartWaitMs) Sleep(1);
+    while (!watcherReady.load() && GetTickCount() - start < kStartWaitMs) Sleep(1);
 }
 
 void stopWatcher() {
     const DWORD start = GetTickCount();
     watcherRunning.store(false);
     if (!watcherThread) return;
-    if (!watcherEntered.load()) {
+    if (!watcherStarted.load()) {
         // Suspended since load, or resumed but never reached its procedure:
         // it holds nothing, and it must never run once the library is gone.
         TerminateThread(watcherThread.get(), 0);
@@ -156,8 +169,13 @@ void abandonWatcher() {
 }
 
 DWORD WINAPI watcherThreadProc(void*) {
+    watcherStarted.store(true);
     watcherAlive.store(true);
-    watcherEntered.store(true);
+    common::Guarded(0, [] {
+        prepareThread();
+        return 0;
+    });
+    watcherReady.store(true);
     common::Guarded(0, [] {
         runPolls();
         return 0;
