@@ -7,7 +7,7 @@ JOBS    ?= $(shell nproc)
 WINE64  ?= /usr/lib/wine/wine64
 PREFIX  := $(abspath $(X64))/wineprefix
 
-.PHONY: all deps build x86 x64 test test-x64 check-dist demo meter-screenshots clean
+.PHONY: all deps build x86 x64 test test-x64 check-dist demo meter-screenshots watcher-screenshot clean
 
 all: build
 
@@ -46,6 +46,12 @@ meter-screenshots: deps x64
 	@mkdir -p $(SHOTS)
 	tools/wine-shot $(SHOTS)/meter-config.png $(X64)/tests/meter/meter_dialog_show.exe config "$(METERRA_DLL)"
 	tools/wine-shot $(SHOTS)/meter-about.png $(X64)/tests/meter/meter_dialog_show.exe about "$(METERRA_DLL)"
+
+# Trashwatch's properties dialog, the same way.
+TRASHWATCH_DLL = Z:$(subst /,\\,$(abspath dist/x64))\\Trashwatch.dll
+watcher-screenshot: deps x64
+	@mkdir -p $(SHOTS)
+	tools/wine-shot $(SHOTS)/trashwatch-properties.png $(X64)/tests/recyclewatch/trashwatch_properties_show.exe "$(TRASHWATCH_DLL)"
 
 clean:
 	rm -rf $(BUILD) dist
