@@ -184,6 +184,4 @@ DWORD WINAPI watcherThreadProc(void*) {
     ExitThread(1);
 }
 
-bool watcherIsAlive() { return watcherAlive.load(); }
-
 }  // namespace recyclewatch

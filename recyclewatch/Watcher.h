@@ -20,7 +20,4 @@ void abandonWatcher();
 
 DWORD WINAPI watcherThreadProc(void*);
 
-// For tests and diagnostics.
-bool watcherIsAlive();
-
 }  // namespace recyclewatch
