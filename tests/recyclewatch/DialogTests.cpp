@@ -211,48 +211,57 @@ TEST_F(Dialog, NotificationsKeepArrivingWhileTheDialogIsOpen) {
 }
 
 // Tesselon keeps working while a dialog is open, so it may open a second one.
+// The opener is a window of the test's thread: the first dialog's loop
+// dispatches the request to it once the driver has seen that dialog up.
 struct SecondDialog {
     testsupport::PluginLibrary* library;
     RecycleWatchSettings* settings;
 };
 SecondDialog* secondDialog = nullptr;
+constexpr UINT kOpenSecond = WM_APP + 1;
 
-void CALLBACK openSecondDialog(HWND, UINT, UINT_PTR timer, DWORD) {
-    KillTimer(nullptr, timer);
+LRESULT CALLBACK openerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != kOpenSecond || !secondDialog)
+        return DefWindowProcA(window, message, wParam, lParam);
     host::HostObject object{};
     object.id = 2;
     secondDialog->library->config(&object, secondDialog->settings, nullptr);
+    return 0;
 }
 
 TEST_F(Dialog, TwoOpenDialogsEachWriteOnlyTheirOwnBlock) {
+    WNDCLASSA openerClass{};
+    openerClass.lpfnWndProc = openerProc;
+    openerClass.hInstance = GetModuleHandleA(nullptr);
+    openerClass.lpszClassName = "TrashwatchTestOpener";
+    RegisterClassA(&openerClass);
+    HWND opener = CreateWindowA("TrashwatchTestOpener", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(opener, nullptr);
     RecycleWatchSettings outer = block(4, 16, 0, 0, 11, 0), inner = block(4, 16, 0, 0, 22, 0);
     SecondDialog second{trashwatch.get(), &inner};
     secondDialog = &second;
-    const UINT_PTR timer = SetTimer(nullptr, 0, 200, openSecondDialog);
-    ASSERT_NE(timer, 0u);
     bool sawBoth = false;
-    configure(1, outer, [&](HWND) {
+    configure(1, outer, [&](HWND first) {
+        PostMessageA(opener, kOpenSecond, 0, 0);
         const DWORD start = GetTickCount();
-        std::vector<HWND> dialogs;
-        while ((dialogs = FindAllPropertiesDialogs()).size() < 2 && GetTickCount() - start < 10000)
-            Sleep(10);
-        sawBoth = dialogs.size() == 2;
-        HWND first = nullptr, later = nullptr;
-        for (HWND dialog : dialogs) {
-            if (ControlText(dialog, IDC_CRITICAL_LIMIT) == "11") first = dialog;
-            if (ControlText(dialog, IDC_CRITICAL_LIMIT) == "22") later = dialog;
+        HWND later = nullptr;
+        while (!later && GetTickCount() - start < 10000) {
+            for (HWND dialog : FindAllPropertiesDialogs())
+                if (dialog != first && ControlText(dialog, IDC_CRITICAL_LIMIT) == "22") later = dialog;
+            if (!later) Sleep(10);
         }
+        sawBoth = later != nullptr && ControlText(first, IDC_CRITICAL_LIMIT) == "11";
         if (later) {
             SetControlText(later, IDC_CRITICAL_LIMIT, "222");
             Press(later, IDOK);
             while (IsWindow(later) && GetTickCount() - start < 10000) Sleep(10);
         }
-        for (HWND dialog : FindAllPropertiesDialogs()) {
-            if (dialog == first) SetControlText(dialog, IDC_CRITICAL_LIMIT, "111");
-            Press(dialog, IDOK);
-        }
+        SetControlText(first, IDC_CRITICAL_LIMIT, "111");
+        Press(first, IDOK);
     });
     secondDialog = nullptr;
+    DestroyWindow(opener);
     EXPECT_TRUE(sawBoth);
     EXPECT_EQ(inner.criticalLimit, 222u);
     EXPECT_EQ(outer.criticalLimit, 111u);

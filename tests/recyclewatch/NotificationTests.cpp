@@ -96,7 +96,7 @@ TEST_F(Notifications, WithoutAMainWindowAPollReachesNobodyAndIsNotRepeated) {
     mainWindow.reset();
     RecycleWatchSettings a = settingsWith(1);
     watch('A', a);
-    testsupport::PumpMessages(300ms);  // the first poll, with nobody to tell
+    testsupport::PumpMessages(500ms);  // the first poll, with nobody to tell
     MSG stray;
     EXPECT_FALSE(PeekMessageA(&stray, nullptr, host::kObjectNotification,
                               host::kObjectNotification, PM_REMOVE));
