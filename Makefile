@@ -7,7 +7,7 @@ JOBS    ?= $(shell nproc)
 WINE64  ?= /usr/lib/wine/wine64
 PREFIX  := $(abspath $(X64))/wineprefix
 
-.PHONY: all deps build x86 x64 test test-x64 check-dist demo meter-screenshots slider-picture clean
+.PHONY: all deps build x86 x64 test test-x64 check-dist demo meter-screenshots slider-picture watcher-screenshot clean
 
 all: build
 
@@ -55,6 +55,12 @@ slider-picture: deps x64
 		$(X64)/tests/slider/slider_picture.exe "Z:$(subst /,\\,$(SLIDER_PICTURE)).bmp" >/dev/null
 	convert $(SLIDER_PICTURE).bmp $(SLIDER_PICTURE).png
 	@echo "$(SLIDER_PICTURE).png"
+
+# Trashwatch's properties dialog, the same way.
+TRASHWATCH_DLL = Z:$(subst /,\\,$(abspath dist/x64))\\Trashwatch.dll
+watcher-screenshot: deps x64
+	@mkdir -p $(SHOTS)
+	tools/wine-shot $(SHOTS)/trashwatch-properties.png $(X64)/tests/recyclewatch/trashwatch_properties_show.exe "$(TRASHWATCH_DLL)"
 
 clean:
 	rm -rf $(BUILD) dist
