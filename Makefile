@@ -7,7 +7,7 @@ JOBS    ?= $(shell nproc)
 WINE64  ?= /usr/lib/wine/wine64
 PREFIX  := $(abspath $(X64))/wineprefix
 
-.PHONY: all deps build x86 x64 test test-x64 check-dist demo clean
+.PHONY: all deps build x86 x64 test test-x64 check-dist demo bench clean
 
 all: build
 
@@ -38,6 +38,12 @@ test: deps build check-dist test-x64
 demo: deps build
 	@tools/wine-prefix $(PREFIX)
 	@WINEPREFIX=$(PREFIX) WINEDEBUG=-all $(WINE64) dist/x64/meterdemo.exe "Z:$(subst /,\\,$(abspath dist/x64))"
+
+# The benchmark, not part of `make test` (its smoke run is): prints one table
+# and writes it to bench/results.md. Run it on a quiet machine.
+bench: deps build
+	@TS_PLUGIN_DIR="Z:$(subst /,\\,$(abspath dist/x64))" tools/wine-run $(abspath $(X64))/wineprefix \
+		$(X64)/bench/tsbench.exe --out "Z:$(subst /,\\,$(abspath bench/results.md))"
 
 clean:
 	rm -rf $(BUILD) dist
