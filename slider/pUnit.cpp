@@ -1,0 +1,99 @@
+#include "slider/pUnit.h"
+
+#include "common/Raii.h"
+
+#include <cstring>
+#include <vector>
+
+namespace slider {
+
+static_assert(sizeof(WAVEOUTCAPSA) == 52, "the record size the device query passes");
+
+std::string hostDirectory;
+int32_t volumeDevice = kNoDevice;
+
+namespace {
+
+constexpr char kHostKey[] = "Software\\Halvane\\Tesselon";
+constexpr char kDirectoryValue[] = "Directory";
+
+bool deviceChosen = false;
+
+// Device identifiers stand in for handles in the volume calls.
+HWAVEOUT DeviceHandle(int32_t device) {
+    return reinterpret_cast<HWAVEOUT>(static_cast<UINT_PTR>(static_cast<uint32_t>(device)));
+}
+
+}  // namespace
+
+WaveOutApi SystemWaveOutApi() {
+    return WaveOutApi{waveOutGetNumDevs, waveOutGetDevCapsA, waveOutGetVolume, waveOutSetVolume};
+}
+
+WaveOutApi waveOutApi = SystemWaveOutApi();
+
+std::string ReadHostDirectory() {
+    common::UniqueHKey key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kHostKey, 0, KEY_READ, key.put()) != ERROR_SUCCESS)
+        return {};
+    // Size first, then the bytes; the value may grow between the two calls.
+    std::vector<char> bytes;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        DWORD size = static_cast<DWORD>(bytes.size());
+        const LONG status = RegQueryValueExA(key.get(), kDirectoryValue, nullptr, nullptr,
+                                             bytes.empty() ? nullptr : reinterpret_cast<BYTE*>(bytes.data()),
+                                             &size);
+        if (status == ERROR_SUCCESS && !bytes.empty() && size <= bytes.size()) {
+            const void* nul = std::memchr(bytes.data(), '\0', size);
+            const size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - bytes.data())
+                                      : size;
+            return std::string(bytes.data(), length);
+        }
+        if (status == ERROR_SUCCESS && size == 0) return {};
+        if (status != ERROR_SUCCESS && status != ERROR_MORE_DATA) return {};
+        bytes.assign(static_cast<size_t>(size) + 1, '\0');
+    }
+    return {};
+}
+
+int32_t FindVolumeDevice() {
+    const UINT count = waveOutApi.getNumDevs();
+    for (UINT device = 0; device < count; ++device) {
+        WAVEOUTCAPSA caps{};
+        if (waveOutApi.getDevCaps(device, &caps, sizeof caps) != MMSYSERR_NOERROR) continue;
+        if (caps.dwSupport & WAVECAPS_VOLUME) return static_cast<int32_t>(device);
+    }
+    return kNoDevice;
+}
+
+int32_t GetVolumeLevel(int32_t device) {
+    if (device == kNoDevice) return 0;
+    DWORD volume = 0;
+    if (waveOutApi.getVolume(DeviceHandle(device), &volume) != MMSYSERR_NOERROR) return 0;
+    return static_cast<int32_t>((volume >> 16) >> 8);
+}
+
+void SetVolumeLevel(int32_t device, uint8_t level) {
+    if (device == kNoDevice) return;
+    const DWORD half = static_cast<DWORD>(level) << 8;
+    waveOutApi.setVolume(DeviceHandle(device), (half << 16) | half);
+}
+
+void ChooseVolumeDevice() {
+    deviceChosen = true;
+    volumeDevice = FindVolumeDevice();
+}
+
+int32_t VolumeDevice() {
+    if (!deviceChosen) ChooseVolumeDevice();
+    return volumeDevice;
+}
+
+void InitializeUnit() { hostDirectory = ReadHostDirectory(); }
+
+void FinalizeUnit() {
+    hostDirectory.clear();
+    hostDirectory.shrink_to_fit();
+}
+
+}  // namespace slider
