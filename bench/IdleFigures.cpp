@@ -134,7 +134,11 @@ Row WatcherIdle(const Effort& effort, const CpuSpent& baseline) {
     const std::string figure = "Idle: Trashwatch loaded, no object";
     if (!PluginBuilt("Trashwatch")) return NotBuilt(figure, "Trashwatch");
     testsupport::PluginLibrary watcher("Trashwatch");
-    RunMessageLoop(0.2);  // its thread has started and made its first pass
+    // Tesselon's first call; the watcher's thread starts running after it.
+    int32_t size = 0, kind = 0;
+    const char* description = nullptr;
+    if (watcher.getPluginInfo) watcher.getPluginInfo(&size, &description, &kind);
+    RunMessageLoop(0.2);
     const CpuSpent spent = IdleCpu(effort.idleSeconds);
     const double extra = spent.process - baseline.process;
     return Row{figure, Spent(spent), Spent(baseline) + ": nothing loaded",

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace bench {
@@ -87,11 +88,17 @@ int main(int argc, char** argv) {
 
     const double start = bench::Now();
     bench::Report report;
-    bench::MeterDrawFigures(report, effort);
-    bench::SliderFigures(report, effort);
-    bench::WatcherFigures(report, effort);
-    bench::IdleFigures(report, effort);
-    bench::MemoryFigures(report, effort, options.x86);
+    auto group = [&](const char* name, const std::function<void()>& body) {
+        const double groupStart = bench::Now();
+        report.note(name);
+        body();
+        report.note("  (" + bench::Fixed(bench::Now() - groupStart, 1) + " s)");
+    };
+    group("Drawing: Meterra", [&] { bench::MeterDrawFigures(report, effort); });
+    group("Drawing and mouse hook: Sliderra", [&] { bench::SliderFigures(report, effort); });
+    group("Bin measurement: Trashwatch", [&] { bench::WatcherFigures(report, effort); });
+    group("Idle cost", [&] { bench::IdleFigures(report, effort); });
+    group("Memory and size", [&] { bench::MemoryFigures(report, effort, options.x86); });
     const double seconds = bench::Now() - start;
 
     const std::string document = Document(report, when, machine, effort, seconds);

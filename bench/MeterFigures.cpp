@@ -141,20 +141,20 @@ void RunCase(Report& report, const Effort& effort, testsupport::PluginLibrary& m
     if (which.style == meter::STYLE_GRAPH) {
         const Comparison polyline =
             Compare(candidate, Side{[&] { baseline.drawWithPolyline(canvas.dc()); }, nullptr}, effort);
-        report.add(Row{which.figure, Micro(polyline.candidateSeconds),
-                       Micro(polyline.baselineSeconds) + ": FillRect, one Polyline, DrawText (" + picture + ")",
+        report.add(Row{which.figure, Duration(polyline.candidateSeconds),
+                       Duration(polyline.baselineSeconds) + ": FillRect, one Polyline, DrawText (" + picture + ")",
                        Ratio(polyline.ratio), "<= 1.3", Verdict(polyline.ratio <= target)});
         const Comparison lineTo =
             Compare(candidate, Side{[&] { baseline.drawWithLineTo(canvas.dc()); }, nullptr}, effort);
         report.add(Row{std::string(which.figure) + ", against the same LineTo calls",
-                       Micro(lineTo.candidateSeconds),
-                       Micro(lineTo.baselineSeconds) + ": FillRect, MoveToEx + LineTo each point, DrawText",
+                       Duration(lineTo.candidateSeconds),
+                       Duration(lineTo.baselineSeconds) + ": FillRect, MoveToEx + LineTo each point, DrawText",
                        Ratio(lineTo.ratio), "<= 1.3", Verdict(lineTo.ratio <= target)});
     } else {
         const Comparison bar =
             Compare(candidate, Side{[&] { baseline.drawBar(canvas.dc()); }, nullptr}, effort);
-        report.add(Row{which.figure, Micro(bar.candidateSeconds),
-                       Micro(bar.baselineSeconds) + ": two FillRect, DrawText (" + picture + ")",
+        report.add(Row{which.figure, Duration(bar.candidateSeconds),
+                       Duration(bar.baselineSeconds) + ": two FillRect, DrawText (" + picture + ")",
                        Ratio(bar.ratio), "<= 1.3", Verdict(bar.ratio <= target)});
     }
     meterra.uninit(&object, &settings);
@@ -179,7 +179,7 @@ void MeterDrawFigures(Report& report, const Effort& effort) {
     // What every draw pays before it paints: one memory sample.
     const double sample = TimeAlone(Side{[] { MemoryLoad(); }, nullptr}, effort);
     report.add(Row{"Meterra memory sample alone (GlobalMemoryStatus), inside every draw above",
-                   Micro(sample), "-", "-", "report", "-"});
+                   Duration(sample), "-", "-", "report", "-"});
 }
 
 }  // namespace bench

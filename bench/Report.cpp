@@ -12,8 +12,9 @@ std::string Fixed(double value, int decimals) {
     return text;
 }
 
-std::string Micro(double seconds) {
+std::string Duration(double seconds) {
     const double us = seconds * 1e6;
+    if (us >= 10000) return Milli(seconds);
     return Fixed(us, us < 10 ? 2 : us < 100 ? 1 : 0) + " us";
 }
 

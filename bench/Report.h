@@ -16,7 +16,7 @@ struct Row {
     std::string verdict;  // "met", "MISSED", "-" or why it could not be measured
 };
 
-std::string Micro(double seconds);       // "12.3 us"
+std::string Duration(double seconds);    // "12.3 us", or in ms from 10 ms on
 std::string Milli(double seconds);       // "4.56 ms"
 std::string Fixed(double value, int decimals);
 std::string Ratio(double ratio);         // "1.23"

@@ -32,7 +32,8 @@ void SetName(char (&field)[slider::kNameFieldSize], const char* name) {
 // once: per draw only the two stretches remain.
 class BareStretch {
 public:
-    explicit BareStretch(const ThemeSetup& theme) {
+    BareStretch(const ThemeSetup& theme, int thumbPos, int thumbExtent)
+        : thumbLeft_(thumbPos - thumbExtent / 2), thumbExtent_(thumbExtent) {
         background_ = Load(theme.path(ThemeSetup::kBackground));
         thumb_ = Load(theme.path(ThemeSetup::kThumb));
         backgroundDc_ = CreateCompatibleDC(nullptr);
@@ -54,7 +55,7 @@ public:
     void draw(HDC dc) const {
         StretchBlt(dc, 0, 0, ThemeSetup::kSliderWidth, ThemeSetup::kSliderHeight, backgroundDc_, 0, 0, 64, 16,
                    SRCCOPY);
-        StretchBlt(dc, kThumbPos - kThumbExtent / 2, 0, kThumbExtent, ThemeSetup::kSliderHeight, thumbDc_, 0, 0,
+        StretchBlt(dc, thumbLeft_, 0, thumbExtent_, ThemeSetup::kSliderHeight, thumbDc_, 0, 0,
                    8, 16, SRCCOPY);
     }
 
@@ -63,6 +64,8 @@ private:
         return static_cast<HBITMAP>(
             LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     }
+    int thumbLeft_;
+    int thumbExtent_;
     HBITMAP background_ = nullptr;
     HBITMAP thumb_ = nullptr;
     HDC backgroundDc_ = nullptr;
@@ -94,22 +97,35 @@ int DifferingPixels(const testsupport::DibCanvas& a, const testsupport::DibCanva
 
 LRESULT CALLBACK EmptyHook(int, WPARAM, LPARAM) { return 0; }
 
-// One mouse movement over the object window, retrieved by this thread, which
-// is when thread-local mouse hooks run; whatever the hook posted is handled too.
+// The timing probe: the newest hook, so the first called; it times the rest
+// of the chain, which is Sliderra's hook alone or the empty hook alone.
+struct ProbeTotals {
+    HHOOK hook = nullptr;
+    double seconds = 0;
+    long messages = 0;
+};
+ProbeTotals probe;
+
+LRESULT CALLBACK ProbeHook(int code, WPARAM message, LPARAM record) {
+    if (code < 0 || message != WM_MOUSEMOVE) return CallNextHookEx(probe.hook, code, message, record);
+    const double start = Now();
+    const LRESULT result = CallNextHookEx(probe.hook, code, message, record);
+    probe.seconds += Now() - start;
+    ++probe.messages;
+    return result;
+}
+
+// Real mouse movements over the object window, each retrieved by this thread,
+// which is when thread-local mouse hooks run.
 class MouseMover {
 public:
     void moveOnce() {
         x_ = x_ == 40 ? 41 : 40;
         SetCursorPos(x_, 12);
-        bool moved = false;
-        for (int tries = 0; tries < 100000 && !moved; ++tries) {
-            MSG message;
-            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-                if (message.message == WM_MOUSEMOVE) moved = true;
-                DispatchMessageA(&message);
-            }
-        }
-        if (!moved) ++missed_;
+        const long before = probe.messages;
+        for (int tries = 0; tries < 100000 && probe.messages == before; ++tries) DrainMessages();
+        DrainMessages();  // and what the hook posted
+        if (probe.messages == before) ++missed_;
     }
     long missed() const { return missed_; }
 
@@ -129,22 +145,45 @@ void LeftButton(bool down) {
     }
 }
 
-// The empty hook sits above Sliderra's and does not call on, so while it is
-// installed it is the one hook procedure that runs per message.
-class EmptyHookSwitch {
+// Hook order, newest first: probe, [empty,] Sliderra's. The empty hook does
+// not call on, so with it in place it is the one hook the probe times.
+class HookChain {
 public:
-    ~EmptyHookSwitch() { off(); }
-    void on() {
-        if (!hook_) hook_ = SetWindowsHookExA(WH_MOUSE, EmptyHook, nullptr, GetCurrentThreadId());
+    ~HookChain() {
+        setEmpty(false);
+        setProbe(false);
     }
-    void off() {
-        if (hook_) UnhookWindowsHookEx(hook_);
-        hook_ = nullptr;
+    void setProbe(bool on) {
+        if (on && !probe.hook) probe.hook = SetWindowsHookExA(WH_MOUSE, ProbeHook, nullptr, GetCurrentThreadId());
+        if (!on && probe.hook) {
+            UnhookWindowsHookEx(probe.hook);
+            probe.hook = nullptr;
+        }
+    }
+    void setEmpty(bool on) {
+        if (on == (empty_ != nullptr)) return;
+        if (on) {
+            setProbe(false);
+            empty_ = SetWindowsHookExA(WH_MOUSE, EmptyHook, nullptr, GetCurrentThreadId());
+            setProbe(true);
+        } else {
+            UnhookWindowsHookEx(empty_);
+            empty_ = nullptr;
+        }
     }
 
 private:
-    HHOOK hook_ = nullptr;
+    HHOOK empty_ = nullptr;
 };
+
+// Seconds per movement spent below the probe, over one batch.
+double HookBatch(HookChain& chain, MouseMover& mover, bool empty, int moves) {
+    chain.setEmpty(empty);
+    probe.seconds = 0;
+    probe.messages = 0;
+    for (int i = 0; i < moves; ++i) mover.moveOnce();
+    return probe.messages ? probe.seconds / probe.messages : 0;
+}
 
 }  // namespace
 
@@ -170,7 +209,9 @@ void SliderFigures(Report& report, const Effort& effort) {
     sliderra.init(&object, &settings);
 
     // Draw.
-    BareStretch bare(theme);
+    // TSInit moved the thumb to the current volume and took the thumb
+    // bitmap's width as its extent.
+    BareStretch bare(theme, settings.thumbPos, settings.thumbExtent);
     sliderra.drawMsg(&object, &settings);
     bare.draw(reference.dc());
     const int differing = DifferingPixels(canvas, reference);
@@ -178,37 +219,41 @@ void SliderFigures(Report& report, const Effort& effort) {
         differing == 0 ? "same picture" : "picture differs in " + std::to_string(differing) + " px";
     const Comparison draw = Compare(Side{[&] { sliderra.drawMsg(&object, &settings); }, nullptr},
                                     Side{[&] { bare.draw(canvas.dc()); }, nullptr}, effort);
-    report.add(Row{"Sliderra TSDrawMsg, 150 x 24, two theme bitmaps", Micro(draw.candidateSeconds),
-                   Micro(draw.baselineSeconds) + ": two bare StretchBlt (" + picture + ")", Ratio(draw.ratio),
+    report.add(Row{"Sliderra TSDrawMsg, 150 x 24, two theme bitmaps", Duration(draw.candidateSeconds),
+                   Duration(draw.baselineSeconds) + ": two bare StretchBlt (" + picture + ")", Ratio(draw.ratio),
                    "<= 1.3", Verdict(draw.ratio <= 1.3)});
 
     // Mouse hook, first without a drag (every movement the desktop sees),
     // then during a drag, where each movement also posts a redraw request.
+    // Delivering a movement takes Wine far longer than either hook, so the
+    // hooks are timed from inside the chain rather than around the delivery.
     MouseMover mover;
-    EmptyHookSwitch empty;
-    const Side sliderHook{[&] { mover.moveOnce(); }, [&] { empty.off(); }};
-    const Side emptyHook{[&] { mover.moveOnce(); }, [&] { empty.on(); }};
+    HookChain chain;
+    chain.setProbe(true);
     SetCursorPos(40, 12);
     DrainMessages();
-    const Comparison idle = Compare(sliderHook, emptyHook, effort);
-    report.add(Row{"Sliderra mouse hook, per mouse movement, no drag", Micro(idle.candidateSeconds),
-                   Micro(idle.baselineSeconds) + ": empty WH_MOUSE hook", Ratio(idle.ratio), "<= 1.3",
+    const int moves = effort.smoke ? 5 : 16;
+    auto sliderBatch = [&] { return HookBatch(chain, mover, false, moves); };
+    auto emptyBatch = [&] { return HookBatch(chain, mover, true, moves); };
+    const Comparison idle = CompareBatches(sliderBatch, emptyBatch, effort);
+    report.add(Row{"Sliderra mouse hook, per mouse movement, no drag", Duration(idle.candidateSeconds),
+                   Duration(idle.baselineSeconds) + ": empty WH_MOUSE hook", Ratio(idle.ratio), "<= 1.3",
                    Verdict(idle.ratio <= 1.3)});
 
-    empty.off();
+    chain.setEmpty(false);
     LeftButton(true);
     const long requestsBefore = host.received();
     mover.moveOnce();
     const bool dragging = host.received() > requestsBefore;
-    const Comparison drag = Compare(sliderHook, emptyHook, effort);
-    empty.off();
+    const Comparison drag = CompareBatches(sliderBatch, emptyBatch, effort);
+    chain.setEmpty(false);
     LeftButton(false);
     report.add(Row{"Sliderra mouse hook, per mouse movement during a drag (posts a redraw request)",
-                   dragging ? Micro(drag.candidateSeconds) : "-",
-                   Micro(drag.baselineSeconds) + ": empty WH_MOUSE hook", dragging ? Ratio(drag.ratio) : "-",
+                   dragging ? Duration(drag.candidateSeconds) : "-",
+                   Duration(drag.baselineSeconds) + ": empty WH_MOUSE hook", dragging ? Ratio(drag.ratio) : "-",
                    "report", dragging ? "-" : "not measured: a press on the slider started no drag"});
     if (mover.missed() > 0)
-        report.note("  note: " + std::to_string(mover.missed()) + " cursor moves produced no mouse message");
+        report.note("  note: " + std::to_string(mover.missed()) + " cursor moves reached no hook");
     sliderra.uninit(&object, &settings);
 }
 

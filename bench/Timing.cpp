@@ -160,6 +160,34 @@ Comparison Compare(const Side& candidate, const Side& baseline, const Effort& ef
     return result;
 }
 
+Comparison CompareBatches(const std::function<double()>& candidate, const std::function<double()>& baseline,
+                          const Effort& effort) {
+    candidate();  // warm both before the first pair counts
+    baseline();
+    std::vector<double> candidateTimes, baselineTimes, ratios;
+    const double start = Now();
+    for (int pair = 0; pair < effort.pairs; ++pair) {
+        double c, b;
+        if (pair % 2 == 0) {
+            c = candidate();
+            b = baseline();
+        } else {
+            b = baseline();
+            c = candidate();
+        }
+        candidateTimes.push_back(c);
+        baselineTimes.push_back(b);
+        if (b > 0) ratios.push_back(c / b);
+        if (pair >= 2 && Now() - start > effort.budgetSeconds) break;
+    }
+    Comparison result;
+    result.candidateSeconds = Median(candidateTimes);
+    result.baselineSeconds = Median(baselineTimes);
+    result.ratio = Median(ratios);
+    result.pairs = static_cast<int>(candidateTimes.size());
+    return result;
+}
+
 double TimeAlone(const Side& side, const Effort& effort) {
     const long count = Calibrate(side, effort);
     std::vector<double> times;

@@ -50,6 +50,11 @@ struct Comparison {
 
 Comparison Compare(const Side& candidate, const Side& baseline, const Effort& effort);
 
+// As Compare, for operations that time themselves: each call runs one batch
+// and returns its seconds per operation.
+Comparison CompareBatches(const std::function<double()>& candidate, const std::function<double()>& baseline,
+                          const Effort& effort);
+
 // Median seconds per operation of one side alone (for figures without a baseline).
 double TimeAlone(const Side& side, const Effort& effort);
 

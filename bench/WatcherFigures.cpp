@@ -42,7 +42,10 @@ void WatcherFigures(Report& report, const Effort& effort) {
         return;
     }
     CoInitialize(nullptr);
-    const std::vector<int> sizes = effort.smoke ? std::vector<int>{10, 100, 1000}
+    // A walk of 10,000 items takes seconds: fewer pairs, so the run stays short.
+    Effort binEffort = effort;
+    binEffort.budgetSeconds = effort.budgetSeconds / 2;
+    const std::vector<int> sizes = effort.smoke ? std::vector<int>{10, 50, 500}
                                                 : std::vector<int>{10, 1000, 10000};
     std::vector<Comparison> results;
     for (int size : sizes) {
@@ -56,12 +59,12 @@ void WatcherFigures(Report& report, const Effort& effort) {
         const uint64_t shellCounted = ShellItemCount();
         const Comparison comparison =
             Compare(Side{[] { uint64_t total = 0; recyclewatch::measureRecycleBin(&total); }, nullptr},
-                    Side{[] { ShellItemCount(); }, nullptr}, effort);
+                    Side{[] { ShellItemCount(); }, nullptr}, binEffort);
         results.push_back(comparison);
         const std::string counts = "counted " + std::to_string(counted) + " / shell " + std::to_string(shellCounted);
         report.add(Row{"Trashwatch measureRecycleBin, " + Thousands(size) + " items (" + counts + ")",
-                       Micro(comparison.candidateSeconds),
-                       Micro(comparison.baselineSeconds) + ": SHQueryRecycleBinA, same bin",
+                       Duration(comparison.candidateSeconds),
+                       Duration(comparison.baselineSeconds) + ": SHQueryRecycleBinA, same bin",
                        Ratio(comparison.ratio), "report", "-"});
     }
     if (results.size() == sizes.size()) {
@@ -74,7 +77,7 @@ void WatcherFigures(Report& report, const Effort& effort) {
                            Thousands(sizes[2]) + " items (x" + Fixed(items, 0) + ")",
                        "x" + Fixed(growth, 1), "x" + Fixed(shellGrowth, 1) + ": SHQueryRecycleBinA",
                        Ratio(growth / shellGrowth), "linear (about x" + Fixed(items, 0) + ")",
-                       linear ? "linear" : "MISSED"});
+                       linear ? "met (at most linear)" : "MISSED"});
     }
     CoUninitialize();
 }
