@@ -7,7 +7,7 @@ JOBS    ?= $(shell nproc)
 WINE64  ?= /usr/lib/wine/wine64
 PREFIX  := $(abspath $(X64))/wineprefix
 
-.PHONY: all deps build x86 x64 test test-x64 check-dist demo bench clean
+.PHONY: all deps build x86 x64 test test-x64 check-dist demo meter-screenshots bench clean
 
 all: build
 
@@ -38,6 +38,14 @@ test: deps build check-dist test-x64
 demo: deps build
 	@tools/wine-prefix $(PREFIX)
 	@WINEPREFIX=$(PREFIX) WINEDEBUG=-all $(WINE64) dist/x64/meterdemo.exe "Z:$(subst /,\\,$(abspath dist/x64))"
+
+# Pictures of Meterra's dialogs under Xvfb with Wine's x11 driver (not committed).
+SHOTS := $(X64)/shots
+METERRA_DLL = Z:$(subst /,\\,$(abspath dist/x64))\\Meterra.dll
+meter-screenshots: deps x64
+	@mkdir -p $(SHOTS)
+	tools/wine-shot $(SHOTS)/meter-config.png $(X64)/tests/meter/meter_dialog_show.exe config "$(METERRA_DLL)"
+	tools/wine-shot $(SHOTS)/meter-about.png $(X64)/tests/meter/meter_dialog_show.exe about "$(METERRA_DLL)"
 
 # The benchmark, not part of `make test` (its smoke run is): prints one table
 # and writes it to bench/results.md. Run it on a quiet machine.
