@@ -7,7 +7,7 @@ JOBS    ?= $(shell nproc)
 WINE64  ?= /usr/lib/wine/wine64
 PREFIX  := $(abspath $(X64))/wineprefix
 
-.PHONY: all deps build x86 x64 test test-x64 check-dist demo meter-screenshots bench clean
+.PHONY: all deps build x86 x64 test test-x64 check-dist demo meter-screenshots slider-picture bench clean
 
 all: build
 
@@ -46,6 +46,16 @@ meter-screenshots: deps x64
 	@mkdir -p $(SHOTS)
 	tools/wine-shot $(SHOTS)/meter-config.png $(X64)/tests/meter/meter_dialog_show.exe config "$(METERRA_DLL)"
 	tools/wine-shot $(SHOTS)/meter-about.png $(X64)/tests/meter/meter_dialog_show.exe about "$(METERRA_DLL)"
+
+# Sliderra drawn through the 64-bit DLL: horizontal and vertical, from theme
+# bitmaps and in colours, into $(BUILD)/slider-picture.png.
+SLIDER_PICTURE := $(abspath $(BUILD))/slider-picture
+slider-picture: deps x64
+	@command -v convert >/dev/null || tools/install-deps shots
+	@TS_PLUGIN_DIR="Z:$(subst /,\\,$(abspath dist/x64))" tools/wine-run $(PREFIX) \
+		$(X64)/tests/slider/slider_picture.exe "Z:$(subst /,\\,$(SLIDER_PICTURE)).bmp" >/dev/null
+	convert $(SLIDER_PICTURE).bmp $(SLIDER_PICTURE).png
+	@echo "$(SLIDER_PICTURE).png"
 
 # The benchmark, not part of `make test` (its smoke run is): prints one table
 # and writes it to bench/results.md. Run it on a quiet machine.

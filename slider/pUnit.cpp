@@ -2,7 +2,7 @@
 
 #include "common/Raii.h"
 
-#include <cstring>
+#include <algorithm>
 #include <vector>
 
 namespace slider {
@@ -36,22 +36,20 @@ std::string ReadHostDirectory() {
     common::UniqueHKey key;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, kHostKey, 0, KEY_READ, key.put()) != ERROR_SUCCESS)
         return {};
-    // Size first, then the bytes; the value may grow between the two calls.
-    std::vector<char> bytes;
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        DWORD size = static_cast<DWORD>(bytes.size());
+    DWORD size = 0;
+    if (RegQueryValueExA(key.get(), kDirectoryValue, nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS)
+        return {};
+    // The value may grow between asking its size and reading it; the failed
+    // read then reports the new size.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        std::vector<char> bytes(size);
         const LONG status = RegQueryValueExA(key.get(), kDirectoryValue, nullptr, nullptr,
-                                             bytes.empty() ? nullptr : reinterpret_cast<BYTE*>(bytes.data()),
-                                             &size);
-        if (status == ERROR_SUCCESS && !bytes.empty() && size <= bytes.size()) {
-            const void* nul = std::memchr(bytes.data(), '\0', size);
-            const size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - bytes.data())
-                                      : size;
-            return std::string(bytes.data(), length);
-        }
-        if (status == ERROR_SUCCESS && size == 0) return {};
-        if (status != ERROR_SUCCESS && status != ERROR_MORE_DATA) return {};
-        bytes.assign(static_cast<size_t>(size) + 1, '\0');
+                                             reinterpret_cast<BYTE*>(bytes.data()), &size);
+        if (status == ERROR_MORE_DATA) continue;
+        if (status != ERROR_SUCCESS) return {};
+        bytes.resize(std::min<size_t>(size, bytes.size()));
+        const auto nul = std::find(bytes.begin(), bytes.end(), '\0');
+        return std::string(bytes.begin(), nul);
     }
     return {};
 }
