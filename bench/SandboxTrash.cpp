@@ -1,5 +1,7 @@
 #include "bench/SandboxTrash.h"
 
+#include "bench/LinuxCalls.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -62,8 +64,10 @@ SandboxTrash::~SandboxTrash() {
     if (!refusal_.empty()) return;
     for (int i = 0; i < count_; ++i) {
         const std::string name = ItemName(i);
-        DeleteFileA((windowsRoot_ + "\\files\\" + name).c_str());
-        DeleteFileA((windowsRoot_ + "\\info\\" + name + ".trashinfo").c_str());
+        if (!RemoveLinuxFile(unixRoot_ + "/files/" + name))
+            DeleteFileA((windowsRoot_ + "\\files\\" + name).c_str());
+        if (!RemoveLinuxFile(unixRoot_ + "/info/" + name + ".trashinfo"))
+            DeleteFileA((windowsRoot_ + "\\info\\" + name + ".trashinfo").c_str());
     }
 }
 
@@ -74,9 +78,12 @@ bool SandboxTrash::fillTo(int count) {
         const std::string name = ItemName(count_);
         const std::string info = "[Trash Info]\nPath=/tmp/bench/" + name +
                                  "\nDeletionDate=2024-05-01T12:00:00\n";
-        if (!WriteWholeFile(windowsRoot_ + "\\files\\" + name, content) ||
-            !WriteWholeFile(windowsRoot_ + "\\info\\" + name + ".trashinfo", info))
-            return false;
+        const bool written =
+            (WriteLinuxFile(unixRoot_ + "/files/" + name, content) &&
+             WriteLinuxFile(unixRoot_ + "/info/" + name + ".trashinfo", info)) ||
+            (WriteWholeFile(windowsRoot_ + "\\files\\" + name, content) &&
+             WriteWholeFile(windowsRoot_ + "\\info\\" + name + ".trashinfo", info));
+        if (!written) return false;
     }
     return true;
 }

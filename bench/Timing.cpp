@@ -1,5 +1,7 @@
 #include "bench/Timing.h"
 
+#include "bench/LinuxCalls.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -34,40 +36,6 @@ double SystemProcessTimes() {
         return (static_cast<double>(time.dwHighDateTime) * 4294967296.0 + time.dwLowDateTime) * 1e-7;
     };
     return seconds(kernel) + seconds(user);
-}
-
-bool OnWineOverLinux() {
-    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-    using HostFn = void(CDECL*)(const char** sysname, const char** release);
-    auto host = reinterpret_cast<HostFn>(
-        reinterpret_cast<void*>(GetProcAddress(ntdll, "wine_get_host_version")));
-    if (!host) return false;
-    const char* sysname = nullptr;
-    const char* release = nullptr;
-    host(&sysname, &release);
-    return sysname && std::string(sysname) == "Linux";
-}
-
-// The Linux clock of this process's CPU time, all threads, in nanoseconds:
-// asked of the kernel directly, which Wine lets a program do. Only ever
-// called on Wine over x86-64 Linux, where the number means clock_gettime.
-double KernelProcessClock() {
-#if defined(__x86_64__)
-    struct {
-        long long seconds;
-        long long nanoseconds;
-    } time{};
-    long result;
-    const long clockGettime = 228, processCpuClock = 2;
-    asm volatile("syscall"
-                 : "=a"(result)
-                 : "a"(clockGettime), "D"(processCpuClock), "S"(&time)
-                 : "rcx", "r11", "memory");
-    if (result != 0) return -1;
-    return static_cast<double>(time.seconds) + static_cast<double>(time.nanoseconds) * 1e-9;
-#else
-    return -1;
-#endif
 }
 
 bool UseKernelClock() {
