@@ -37,7 +37,7 @@ Row AllocationRow(const std::string& figure, ImportCounter& counter, const std::
 }
 
 void MeterAllocations(Report& report) {
-    const std::string figure = "Meterra heap allocations in 1,000 draws (graph, then bar)";
+    const std::string figure = "Meterra heap allocations in 1,000 draws (graph and bar in turn)";
     if (!PluginBuilt("Meterra")) {
         report.add(NotBuilt(figure, "Meterra"));
         return;
@@ -53,9 +53,11 @@ void MeterAllocations(Report& report) {
     host::HostObject graphObject = canvas.object(1), barObject = canvas.object(2);
     meterra.init(&graphObject, &graph);
     meterra.init(&barObject, &bar);
+    bool graphNext = true;
     report.add(AllocationRow(figure, counter, [&] {
-        meterra.drawMsg(&graphObject, &graph);
-        meterra.drawMsg(&barObject, &bar);
+        if (graphNext) meterra.drawMsg(&graphObject, &graph);
+        else meterra.drawMsg(&barObject, &bar);
+        graphNext = !graphNext;
     }));
     meterra.uninit(&graphObject, &graph);
     meterra.uninit(&barObject, &bar);
