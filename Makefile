@@ -7,7 +7,7 @@ JOBS    ?= $(shell nproc)
 WINE64  ?= /usr/lib/wine/wine64
 PREFIX  := $(abspath $(X64))/wineprefix
 
-.PHONY: all deps build x86 x64 test test-x64 check-dist demo meter-screenshots slider-picture watcher-screenshot clean
+.PHONY: all deps build x86 x64 test test-x64 check-dist demo meter-screenshots slider-picture watcher-screenshot bench clean
 
 all: build
 
@@ -61,6 +61,12 @@ TRASHWATCH_DLL = Z:$(subst /,\\,$(abspath dist/x64))\\Trashwatch.dll
 watcher-screenshot: deps x64
 	@mkdir -p $(SHOTS)
 	tools/wine-shot $(SHOTS)/trashwatch-properties.png $(X64)/tests/recyclewatch/trashwatch_properties_show.exe "$(TRASHWATCH_DLL)"
+
+# The benchmark, not part of `make test` (its smoke run is): prints one table
+# and writes it to bench/results.md. Run it on a quiet machine.
+bench: deps build
+	@TS_PLUGIN_DIR="Z:$(subst /,\\,$(abspath dist/x64))" tools/wine-run $(abspath $(X64))/wineprefix \
+		$(X64)/bench/tsbench.exe --out "Z:$(subst /,\\,$(abspath bench/results.md))"
 
 clean:
 	rm -rf $(BUILD) dist
