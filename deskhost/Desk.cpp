@@ -82,6 +82,7 @@ void Desk::place(DesktopRecord record) {
     auto object = std::make_unique<DeskObject>(*plugin, nextId_++, record.block, journal_);
     object->position = record.position;
     object->extraLines = record.extraLines;
+    object->section = record.section;
     if (isNew) {
         object->callDefault();
         if (!record.preset.empty() && !ApplyPreset(record.preset, *object->blockBeforeInit()))
@@ -95,7 +96,6 @@ void Desk::place(DesktopRecord record) {
     }
     if (!object->callInit(object->window.get())) {
         DesktopRecord refused = recordOf(*object);
-        refused.section = record.section;
         park(std::move(refused), object->label() + ": " + plugin->name() +
                                      ".dll refused the object (TSInit answered 0); kept in the file");
         return;
@@ -276,6 +276,7 @@ DesktopRecord Desk::recordOf(const DeskObject& object) const {
     record.position = object.position;
     record.block = object.block();
     record.extraLines = object.extraLines;
+    record.section = object.section;
     return record;
 }
 

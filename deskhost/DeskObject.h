@@ -77,6 +77,7 @@ public:
     common::UniqueWindow window;
     POINT position{0, 0};
     std::vector<std::string> extraLines;
+    std::string section;  // its name in the desktop file
     size_t order = 0;  // place in the desktop file
     struct WindowLink {
         ObjectEvents* events;

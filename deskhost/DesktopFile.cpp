@@ -213,11 +213,18 @@ std::string FormatDesktop(const DesktopContents& contents) {
     if (text.back() != '\n') text += kNewline;
     std::set<std::string> taken;
     for (const KeptSection& kept : contents.kept) taken.insert(Lower(kept.name));
+    // Sections keep their names across runs; new objects get the first free "objectN".
+    for (const DesktopRecord& record : contents.records)
+        if (!record.section.empty()) taken.insert(Lower(record.section));
+    std::set<std::string> written;
     int number = 0;
     for (const DesktopRecord& record : contents.records) {
-        std::string name;
-        do name = "[object" + std::to_string(++number) + "]";
-        while (taken.count(Lower(name)));
+        std::string name = record.section;
+        if (name.empty() || !written.insert(Lower(name)).second) {
+            do name = "[object" + std::to_string(++number) + "]";
+            while (taken.count(Lower(name)) || written.count(Lower(name)));
+            written.insert(Lower(name));
+        }
         text += kNewline + name + kNewline;
         text += "plugin=" + record.plugin + kNewline;
         text += "x=" + std::to_string(record.position.x) + kNewline;
