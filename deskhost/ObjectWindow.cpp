@@ -68,7 +68,12 @@ LRESULT CALLBACK ObjectWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
         case WM_PAINT: return OnPaint(window, *link);
         case WM_ERASEBKGND: return 1;
         case WM_NCHITTEST: return OnNcHitTest();
-        case WM_NCLBUTTONDBLCLK: return 0;  // no maximising by the caption trick
+        // A quick second Alt+press is a caption double-click, which would
+        // maximise: it moves like the first.
+        case WM_NCLBUTTONDBLCLK: return DefWindowProcA(window, WM_NCLBUTTONDOWN, wParam, lParam);
+        case WM_SYSCOMMAND:  // releasing Alt would enter a menu bar these windows lack
+            if ((wParam & 0xFFF0) == SC_KEYMENU) return 0;
+            return DefWindowProcA(window, message, wParam, lParam);
         case WM_LBUTTONDOWN: return OnLeftButtonDown(window);
         case WM_LBUTTONUP:
             return OnLeftButtonUp(window, *link, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
