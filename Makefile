@@ -6,7 +6,7 @@ X64     := $(BUILD)/x64
 JOBS    ?= $(shell nproc)
 WINE64  ?= /usr/lib/wine/wine64
 
-.PHONY: all deps build x86 x64 test test-x64 check-dist demo clean
+.PHONY: all deps build x86 x64 test test-x64 check-dist demo meter-screenshots clean
 
 all: build
 
@@ -16,7 +16,7 @@ deps:
 build: deps x86 x64
 
 $(X86)/Makefile:
-	cmake -S . -B $(X86) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake
+	cmake -S . -B $(X86) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake -DTS_THREAD_MODEL=win32
 $(X64)/Makefile:
 	cmake -S . -B $(X64) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake -DTS_BUILD_TESTS=ON
 
@@ -38,6 +38,14 @@ test: deps build check-dist test-x64
 # of the desk; with $$DISPLAY set, interactive (TS_DEMO_HEADLESS=1 forces headless).
 demo: deps build
 	@WINE64=$(WINE64) tools/demo
+
+# Pictures of Meterra's dialogs under Xvfb with Wine's x11 driver (not committed).
+SHOTS := $(X64)/shots
+METERRA_DLL = Z:$(subst /,\\,$(abspath dist/x64))\\Meterra.dll
+meter-screenshots: deps x64
+	@mkdir -p $(SHOTS)
+	tools/wine-shot $(SHOTS)/meter-config.png $(X64)/tests/meter/meter_dialog_show.exe config "$(METERRA_DLL)"
+	tools/wine-shot $(SHOTS)/meter-about.png $(X64)/tests/meter/meter_dialog_show.exe about "$(METERRA_DLL)"
 
 clean:
 	rm -rf $(BUILD) dist
