@@ -3,7 +3,7 @@
 #include "common/Barrier.h"
 #include "deskhost/CommandLine.h"
 #include "deskhost/Journal.h"
-#include "deskhost/Session.h"
+#include "deskhost/HostRun.h"
 
 #include <windows.h>
 
@@ -30,10 +30,10 @@ int Run(const std::vector<std::string>& arguments) {
         journal.report("cannot write the log " + options.logPath + "; running without it");
     journal.echoNotifications(!options.snapshotPath.empty());
 
-    Session session(options, journal);
-    if (!session.start()) return 1;
-    const int exitCode = session.run();
-    if (!session.finish()) return 1;
+    HostRun hostRun(options, journal);
+    if (!hostRun.start()) return 1;
+    const int exitCode = hostRun.run();
+    if (!hostRun.finish()) return 1;
     if (!options.snapshotPath.empty() && exitCode == 0)
         journal.say("snapshot: " + options.snapshotPath);
     return exitCode;

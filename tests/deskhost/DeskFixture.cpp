@@ -97,7 +97,7 @@ void DeskFixture::SetUp() {
 }
 
 void DeskFixture::TearDown() {
-    session.reset();
+    hostRun.reset();
     journal.reset();
     drawn.reset();
     tile.reset();
@@ -112,19 +112,19 @@ void DeskFixture::TearDown() {
     RemoveDirectoryA(folder.c_str());
 }
 
-deskhost::Session& DeskFixture::start(const std::string& pluginDirectory) {
-    session.reset();
+deskhost::HostRun& DeskFixture::start(const std::string& pluginDirectory) {
+    hostRun.reset();
     deskhost::Options options;
     options.desktopPath = desktopPath();
     options.pluginDirectory = pluginDirectory.empty() ? TestDirectory() : pluginDirectory;
     journal = std::make_unique<deskhost::Journal>();
-    session = std::make_unique<deskhost::Session>(options, *journal);
-    EXPECT_TRUE(session->start());
-    return *session;
+    hostRun = std::make_unique<deskhost::HostRun>(options, *journal);
+    EXPECT_TRUE(hostRun->start());
+    return *hostRun;
 }
 
 void DeskFixture::finish() {
-    EXPECT_TRUE(session->finish());
+    EXPECT_TRUE(hostRun->finish());
 }
 
 deskhost::DeskObject& DeskFixture::object(int32_t id) {

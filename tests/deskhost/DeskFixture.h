@@ -1,10 +1,10 @@
 // Runs the host in-process over the recording plug-ins: a private folder for
 // the desktop file, the fakes pinned in memory so that their records outlive
-// a session's unload, and helpers to read those records.
+// a run's unload, and helpers to read those records.
 #pragma once
 
 #include "deskhost/Journal.h"
-#include "deskhost/Session.h"
+#include "deskhost/HostRun.h"
 #include "tests/deskhost/FakePlugin.h"
 
 #include <gtest/gtest.h>
@@ -56,18 +56,18 @@ protected:
     void writeDesktop(const std::string& text) const { WriteFileBytes(desktopPath(), text); }
     std::string readDesktop() const { return ReadFileBytes(desktopPath()); }
 
-    // Starts a session over the desktop file; plug-ins from the test folder
+    // Starts the host over the desktop file; plug-ins from the test folder
     // unless another folder is given.
-    deskhost::Session& start(const std::string& pluginDirectory = "");
+    deskhost::HostRun& start(const std::string& pluginDirectory = "");
     void finish();
-    deskhost::Desk& desk() { return session->desk(); }
+    deskhost::Desk& desk() { return hostRun->desk(); }
     deskhost::DeskObject& object(int32_t id);
     const std::vector<std::string>& reports() const { return journal->reports(); }
 
     std::string folder;
     std::unique_ptr<FakeLibrary> drawn, tile, odd;
     std::unique_ptr<deskhost::Journal> journal;
-    std::unique_ptr<deskhost::Session> session;
+    std::unique_ptr<deskhost::HostRun> hostRun;
 };
 
 // A desktop file section, as a user or an earlier run would write it.

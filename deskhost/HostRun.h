@@ -12,12 +12,12 @@
 
 namespace deskhost {
 
-class Session {
+class HostRun {
 public:
-    Session(const Options& options, Journal& journal);
-    ~Session();
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
+    HostRun(const Options& options, Journal& journal);
+    ~HostRun();
+    HostRun(const HostRun&) = delete;
+    HostRun& operator=(const HostRun&) = delete;
 
     // Reads the desktop and starts its objects; false (reported) when the
     // host cannot run at all.

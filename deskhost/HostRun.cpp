@@ -1,10 +1,10 @@
-#include "deskhost/Session.h"
+#include "deskhost/HostRun.h"
 
 #include "deskhost/DefaultDesktop.h"
 
 namespace deskhost {
 
-Session::Session(const Options& options, Journal& journal)
+HostRun::HostRun(const Options& options, Journal& journal)
     : options_(options), journal_(journal) {
     desktopPath_ = options_.desktopPath.empty() ? DefaultDesktopPath() : options_.desktopPath;
     const std::string pluginDirectory =
@@ -13,11 +13,11 @@ Session::Session(const Options& options, Journal& journal)
     desk_ = std::make_unique<Desk>(*plugins_, journal_);
 }
 
-Session::~Session() {
+HostRun::~HostRun() {
     if (!finished_) finish();
 }
 
-bool Session::start() {
+bool HostRun::start() {
     if (!desk_->createMainWindow()) {
         writeBack_ = false;
         return false;
@@ -48,7 +48,7 @@ bool Session::start() {
     return true;
 }
 
-int Session::run() {
+int HostRun::run() {
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
@@ -57,7 +57,7 @@ int Session::run() {
     return desk_->snapshotFailed() ? 1 : 0;
 }
 
-bool Session::finish() {
+bool HostRun::finish() {
     finished_ = true;
     contents_.records = desk_->close();
     // Plug-ins go after their objects: the watcher's thread stops at unload.
