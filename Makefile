@@ -5,7 +5,6 @@ X86     := $(BUILD)/x86
 X64     := $(BUILD)/x64
 JOBS    ?= $(shell nproc)
 WINE64  ?= /usr/lib/wine/wine64
-PREFIX  := $(abspath $(X64))/wineprefix
 
 .PHONY: all deps build x86 x64 test test-x64 check-dist demo meter-screenshots slider-picture watcher-screenshot bench clean
 
@@ -34,9 +33,10 @@ test-x64: deps x64
 
 test: deps build check-dist test-x64
 
+# deskhost with every plug-in in a sandbox under build/demo: headless, a PNG
+# of the desk; with $$DISPLAY set, interactive (TS_DEMO_HEADLESS=1 forces headless).
 demo: deps build
-	@tools/wine-prefix $(PREFIX)
-	@WINEPREFIX=$(PREFIX) WINEDEBUG=-all $(WINE64) dist/x64/meterdemo.exe "Z:$(subst /,\\,$(abspath dist/x64))"
+	@WINE64=$(WINE64) tools/demo
 
 # Pictures of Meterra's dialogs under Xvfb with Wine's x11 driver (not committed).
 SHOTS := $(X64)/shots
