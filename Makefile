@@ -6,7 +6,7 @@ X64     := $(BUILD)/x64
 JOBS    ?= $(shell nproc)
 WINE64  ?= /usr/lib/wine/wine64
 
-.PHONY: all deps build x86 x64 test test-x64 check-dist demo meter-screenshots slider-picture watcher-screenshot bench clean
+.PHONY: all deps build x86 x64 demo-x64 test test-x64 check-dist demo meter-screenshots slider-picture watcher-screenshot bench clean
 
 all: build
 
@@ -35,8 +35,13 @@ test: deps build check-dist test-x64
 
 # deskhost with every plug-in in a sandbox under build/demo: headless, a PNG
 # of the desk; with $$DISPLAY set, interactive (TS_DEMO_HEADLESS=1 forces headless).
-demo: deps build
+# It builds only what it runs: both architectures' DLLs and the host, not the suites.
+demo: deps x86 demo-x64
 	@WINE64=$(WINE64) tools/demo
+
+demo-x64:
+	@cmake -S . -B $(X64) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake -DTS_BUILD_TESTS=ON >/dev/null
+	$(MAKE) -C $(X64) -j$(JOBS) --no-print-directory Meterra Sliderra Trashwatch deskhost
 
 # Pictures of Meterra's dialogs under Xvfb with Wine's x11 driver (not committed).
 SHOTS := $(X64)/shots
