@@ -5,9 +5,8 @@ X86     := $(BUILD)/x86
 X64     := $(BUILD)/x64
 JOBS    ?= $(shell nproc)
 WINE64  ?= /usr/lib/wine/wine64
-PREFIX  := $(abspath $(X64))/wineprefix
 
-.PHONY: all deps build x86 x64 test test-x64 check-dist demo meter-screenshots slider-picture slider-config-screenshot clean
+.PHONY: all deps build x86 x64 demo-x64 test test-x64 check-dist demo meter-screenshots slider-picture watcher-screenshot bench slider-config-screenshot clean
 
 all: build
 
@@ -34,9 +33,15 @@ test-x64: deps x64
 
 test: deps build check-dist test-x64
 
-demo: deps build
-	@tools/wine-prefix $(PREFIX)
-	@WINEPREFIX=$(PREFIX) WINEDEBUG=-all $(WINE64) dist/x64/meterdemo.exe "Z:$(subst /,\\,$(abspath dist/x64))"
+# deskhost with every plug-in in a sandbox under build/demo: headless, a PNG
+# of the desk; with $$DISPLAY set, interactive (TS_DEMO_HEADLESS=1 forces headless).
+# It builds only what it runs: both architectures' DLLs and the host, not the suites.
+demo: deps x86 demo-x64
+	@WINE64=$(WINE64) tools/demo
+
+demo-x64:
+	@cmake -S . -B $(X64) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake -DTS_BUILD_TESTS=ON >/dev/null
+	$(MAKE) -C $(X64) -j$(JOBS) --no-print-directory Meterra Sliderra Trashwatch deskhost
 
 # Pictures of Meterra's dialogs under Xvfb with Wine's x11 driver (not committed).
 SHOTS := $(X64)/shots
@@ -62,6 +67,18 @@ slider-config-screenshot: deps x64
 	@mkdir -p $(SHOTS)
 	tools/wine-shot $(SHOTS)/slider-config.png $(X64)/tests/slider/slider_config_show.exe "$(SLIDERRA_DLL)"
 	tools/wine-shot $(SHOTS)/slider-config-list.png $(X64)/tests/slider/slider_config_show.exe "$(SLIDERRA_DLL)" list
+
+# Trashwatch's properties dialog, the same way.
+TRASHWATCH_DLL = Z:$(subst /,\\,$(abspath dist/x64))\\Trashwatch.dll
+watcher-screenshot: deps x64
+	@mkdir -p $(SHOTS)
+	tools/wine-shot $(SHOTS)/trashwatch-properties.png $(X64)/tests/recyclewatch/trashwatch_properties_show.exe "$(TRASHWATCH_DLL)"
+
+# The benchmark, not part of `make test` (its smoke run is): prints one table
+# and writes it to bench/results.md. Run it on a quiet machine.
+bench: deps build
+	@TS_PLUGIN_DIR="Z:$(subst /,\\,$(abspath dist/x64))" tools/wine-run $(abspath $(X64))/wineprefix \
+		$(X64)/bench/tsbench.exe --out "Z:$(subst /,\\,$(abspath bench/results.md))"
 
 clean:
 	rm -rf $(BUILD) dist
