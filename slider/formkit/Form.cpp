@@ -73,25 +73,25 @@ WindowKind KindOf(ControlKind kind) {
 // A label is as wide as its text in the form's font, never narrower than
 // laid out: a font that draws wider than the one the layout was made with
 // must not cut a caption short.
-void FitLabel(HWND label, const ControlSpec& spec) {
+void FitLabel(HWND label, const ControlPlan& plan) {
     common::UniqueAny<HDC, ReleaseScreenDc> dc(GetDC(nullptr));
     if (!dc) return;
     HFONT font = reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0));
     common::SelectGuard select(dc.get(), font ? font : GetStockObject(SYSTEM_FONT));
     SIZE extent{};
-    if (!GetTextExtentPoint32A(dc.get(), spec.text.c_str(), static_cast<int>(spec.text.size()), &extent))
+    if (!GetTextExtentPoint32A(dc.get(), plan.text.c_str(), static_cast<int>(plan.text.size()), &extent))
         return;
-    if (extent.cx > spec.width)
-        SetWindowPos(label, nullptr, 0, 0, extent.cx, spec.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (extent.cx > plan.width)
+        SetWindowPos(label, nullptr, 0, 0, extent.cx, plan.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-std::unique_ptr<Control> MakeControl(const ControlSpec& spec, int id) {
-    switch (spec.kind) {
-    case ControlKind::Button: return std::make_unique<Button>(spec.kind, spec.name, id);
-    case ControlKind::Combo: return std::make_unique<ComboBox>(spec.kind, spec.name, id);
-    case ControlKind::Edit: return std::make_unique<Edit>(spec.kind, spec.name, id);
-    case ControlKind::PaintBox: return std::make_unique<PaintBox>(spec.kind, spec.name, id);
-    default: return std::make_unique<Control>(spec.kind, spec.name, id);
+std::unique_ptr<Control> MakeControl(const ControlPlan& plan, int id) {
+    switch (plan.kind) {
+    case ControlKind::Button: return std::make_unique<Button>(plan.kind, plan.name, id);
+    case ControlKind::Combo: return std::make_unique<ComboBox>(plan.kind, plan.name, id);
+    case ControlKind::Edit: return std::make_unique<Edit>(plan.kind, plan.name, id);
+    case ControlKind::PaintBox: return std::make_unique<PaintBox>(plan.kind, plan.name, id);
+    default: return std::make_unique<Control>(plan.kind, plan.name, id);
     }
 }
 
@@ -108,11 +108,11 @@ std::vector<std::string> SplitEntries(const std::string& text) {
 }
 
 // A control's place on the form: its own place plus those of its groups.
-POINT PlaceOnForm(const Layout& layout, const ControlSpec& spec) {
-    POINT at{spec.left, spec.top};
-    std::string parent = spec.parent;
+POINT PlaceOnForm(const Layout& layout, const ControlPlan& plan) {
+    POINT at{plan.left, plan.top};
+    std::string parent = plan.parent;
     while (!parent.empty()) {
-        const ControlSpec* container = nullptr;
+        const ControlPlan* container = nullptr;
         for (const auto& candidate : layout.controls)
             if (candidate.name == parent) container = &candidate;
         if (container == nullptr || container->kind == ControlKind::Form) break;
@@ -169,10 +169,10 @@ bool Form::build(const Layout& layout, const Bindings& bindings, std::string& er
 bool Form::bindEvents(const Layout& layout, const Bindings& bindings, std::string& error) {
     controls_.clear();
     for (size_t i = 0; i < layout.controls.size(); ++i) {
-        const ControlSpec& spec = layout.controls[i];
+        const ControlPlan& plan = layout.controls[i];
         const int id = i == 0 ? 0 : kFirstControlId + static_cast<int>(i) - 1;
-        std::unique_ptr<Control> control = MakeControl(spec, id);
-        for (const auto& binding : spec.events) {
+        std::unique_ptr<Control> control = MakeControl(plan, id);
+        for (const auto& binding : plan.events) {
             const NotifyEvent* notify = bindings.notify(binding.handler);
             const KeyPressEvent* keyPress = bindings.keyPress(binding.handler);
             const CloseEvent* close = bindings.close(binding.handler);
@@ -197,7 +197,7 @@ bool Form::bindEvents(const Layout& layout, const Bindings& bindings, std::strin
                 bound = true;
             }
             if (!bound) {
-                error = spec.name + ": no handler '" + binding.handler + "' for its " + binding.event;
+                error = plan.name + ": no handler '" + binding.handler + "' for its " + binding.event;
                 return false;
             }
         }
@@ -216,10 +216,10 @@ bool Form::bindFields(const Bindings& bindings, std::string& error) {
     return true;
 }
 
-bool Form::createWindow(const ControlSpec& spec, std::string& error) {
-    RECT frame{0, 0, spec.width, spec.height};
+bool Form::createWindow(const ControlPlan& plan, std::string& error) {
+    RECT frame{0, 0, plan.width, plan.height};
     AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExStyle);
-    window_.reset(CreateWindowExA(kFormExStyle, kFormClassName, spec.text.c_str(), kFormStyle, 0, 0,
+    window_.reset(CreateWindowExA(kFormExStyle, kFormClassName, plan.text.c_str(), kFormStyle, 0, 0,
                                   frame.right - frame.left, frame.bottom - frame.top, nullptr,
                                   nullptr, ThisModule(), this));
     if (!window_) {
@@ -227,36 +227,36 @@ bool Form::createWindow(const ControlSpec& spec, std::string& error) {
         return false;
     }
     self().attach(window_.get());
-    if (!spec.fontFace.empty()) {
-        font_.reset(CreateFontA(-spec.fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+    if (!plan.fontFace.empty()) {
+        font_.reset(CreateFontA(-plan.fontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                                 DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, spec.fontFace.c_str()));
+                                DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, plan.fontFace.c_str()));
     }
     return true;
 }
 
-bool Form::createControl(const Layout& layout, const ControlSpec& spec, size_t index, std::string& error) {
+bool Form::createControl(const Layout& layout, const ControlPlan& plan, size_t index, std::string& error) {
     Control& control = *controls_[index];
-    const WindowKind kind = KindOf(spec.kind);
-    const POINT at = PlaceOnForm(layout, spec);
-    int height = spec.height;
+    const WindowKind kind = KindOf(plan.kind);
+    const POINT at = PlaceOnForm(layout, plan);
+    int height = plan.height;
     // A drop-down list's window height includes its dropped list.
-    if (spec.kind == ControlKind::Combo) height += 8 * (spec.itemHeight > 0 ? spec.itemHeight : 16);
-    const bool isCombo = spec.kind == ControlKind::Combo;
-    HWND window = CreateWindowExA(kind.exStyle, kind.className, isCombo ? "" : spec.text.c_str(),
-                                  kind.style, at.x, at.y, spec.width, height, window_.get(),
+    if (plan.kind == ControlKind::Combo) height += 8 * (plan.itemHeight > 0 ? plan.itemHeight : 16);
+    const bool isCombo = plan.kind == ControlKind::Combo;
+    HWND window = CreateWindowExA(kind.exStyle, kind.className, isCombo ? "" : plan.text.c_str(),
+                                  kind.style, at.x, at.y, plan.width, height, window_.get(),
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id())),
-                                  ThisModule(), spec.kind == ControlKind::PaintBox ? &control : nullptr);
+                                  ThisModule(), plan.kind == ControlKind::PaintBox ? &control : nullptr);
     if (window == nullptr) {
-        error = spec.name + ": cannot create its window";
+        error = plan.name + ": cannot create its window";
         return false;
     }
     control.attach(window);
     if (font_) SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-    if (spec.kind == ControlKind::Label) FitLabel(window, spec);
+    if (plan.kind == ControlKind::Label) FitLabel(window, plan);
     if (auto* combo = dynamic_cast<ComboBox*>(&control)) {
-        if (spec.itemHeight > 0) SendMessageA(window, CB_SETITEMHEIGHT, 0, spec.itemHeight);
-        for (const auto& entry : SplitEntries(spec.text)) combo->append(entry);
+        if (plan.itemHeight > 0) SendMessageA(window, CB_SETITEMHEIGHT, 0, plan.itemHeight);
+        for (const auto& entry : SplitEntries(plan.text)) combo->append(entry);
     } else if (auto* edit = dynamic_cast<Edit*>(&control)) {
         edit->subclass();
     }

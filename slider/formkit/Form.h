@@ -49,8 +49,8 @@ public:
     static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
 
 private:
-    bool createWindow(const ControlSpec& spec, std::string& error);
-    bool createControl(const Layout& layout, const ControlSpec& spec, size_t index, std::string& error);
+    bool createWindow(const ControlPlan& plan, std::string& error);
+    bool createControl(const Layout& layout, const ControlPlan& plan, size_t index, std::string& error);
     bool bindEvents(const Layout& layout, const Bindings& bindings, std::string& error);
     bool bindFields(const Bindings& bindings, std::string& error);
     void teardown();

@@ -123,26 +123,26 @@ bool EventFits(ControlKind kind, const std::string& event) {
     }
 }
 
-void ReadOption(ControlSpec& spec, const Token& token) {
+void ReadOption(ControlPlan& plan, const Token& token) {
     if (token.key.empty()) throw ParseError("unexpected '" + token.value + "'");
-    if (token.key == "font" && spec.kind == ControlKind::Form) {
+    if (token.key == "font" && plan.kind == ControlKind::Form) {
         if (token.value.empty()) throw ParseError("empty font");
-        spec.fontFace = token.value;
-    } else if (token.key == "fontheight" && spec.kind == ControlKind::Form) {
-        spec.fontHeight = ReadNumber(token.value, "font height", 1);
-    } else if (token.key == "itemheight" && spec.kind == ControlKind::Combo) {
-        spec.itemHeight = ReadNumber(token.value, "item height", 1);
-    } else if (EventFits(spec.kind, token.key)) {
+        plan.fontFace = token.value;
+    } else if (token.key == "fontheight" && plan.kind == ControlKind::Form) {
+        plan.fontHeight = ReadNumber(token.value, "font height", 1);
+    } else if (token.key == "itemheight" && plan.kind == ControlKind::Combo) {
+        plan.itemHeight = ReadNumber(token.value, "item height", 1);
+    } else if (EventFits(plan.kind, token.key)) {
         if (!IsName(token.value)) throw ParseError("bad handler name for " + token.key);
-        for (const auto& bound : spec.events)
+        for (const auto& bound : plan.events)
             if (bound.event == token.key) throw ParseError(token.key + " bound twice");
-        spec.events.push_back({token.key, token.value});
+        plan.events.push_back({token.key, token.value});
     } else {
-        throw ParseError("'" + token.key + "' does not apply to " + spec.name);
+        throw ParseError("'" + token.key + "' does not apply to " + plan.name);
     }
 }
 
-ControlSpec ReadControl(const std::vector<Token>& tokens, const Layout& sofar,
+ControlPlan ReadControl(const std::vector<Token>& tokens, const Layout& sofar,
                         const std::set<std::string>& containers) {
     if (tokens.size() < 8) throw ParseError("a control needs kind, name, parent, place and text");
     for (size_t i = 0; i < 7; ++i)
@@ -150,30 +150,30 @@ ControlSpec ReadControl(const std::vector<Token>& tokens, const Layout& sofar,
             throw ParseError("kind, name, parent and place must be plain words");
     if (!tokens[7].quoted || !tokens[7].key.empty()) throw ParseError("the text must be quoted");
 
-    ControlSpec spec;
-    spec.kind = KindFromWord(tokens[0].value);
-    spec.name = tokens[1].value;
-    if (!IsName(spec.name)) throw ParseError("bad name '" + spec.name + "'");
+    ControlPlan plan;
+    plan.kind = KindFromWord(tokens[0].value);
+    plan.name = tokens[1].value;
+    if (!IsName(plan.name)) throw ParseError("bad name '" + plan.name + "'");
     for (const auto& other : sofar.controls)
-        if (other.name == spec.name) throw ParseError("name '" + spec.name + "' used twice");
+        if (other.name == plan.name) throw ParseError("name '" + plan.name + "' used twice");
 
     const bool first = sofar.controls.empty();
-    if (first != (spec.kind == ControlKind::Form))
+    if (first != (plan.kind == ControlKind::Form))
         throw ParseError(first ? "the first line must be the form" : "only one form");
     if (first) {
         if (tokens[2].value != "-") throw ParseError("the form has no parent ('-')");
     } else {
-        spec.parent = tokens[2].value;
-        if (!containers.count(spec.parent))
-            throw ParseError("parent '" + spec.parent + "' is not the form or an earlier group");
+        plan.parent = tokens[2].value;
+        if (!containers.count(plan.parent))
+            throw ParseError("parent '" + plan.parent + "' is not the form or an earlier group");
     }
-    spec.left = ReadNumber(tokens[3].value, "left", -kMaxCoordinate);
-    spec.top = ReadNumber(tokens[4].value, "top", -kMaxCoordinate);
-    spec.width = ReadNumber(tokens[5].value, "width", 0);
-    spec.height = ReadNumber(tokens[6].value, "height", 0);
-    spec.text = tokens[7].value;
-    for (size_t i = 8; i < tokens.size(); ++i) ReadOption(spec, tokens[i]);
-    return spec;
+    plan.left = ReadNumber(tokens[3].value, "left", -kMaxCoordinate);
+    plan.top = ReadNumber(tokens[4].value, "top", -kMaxCoordinate);
+    plan.width = ReadNumber(tokens[5].value, "width", 0);
+    plan.height = ReadNumber(tokens[6].value, "height", 0);
+    plan.text = tokens[7].value;
+    for (size_t i = 8; i < tokens.size(); ++i) ReadOption(plan, tokens[i]);
+    return plan;
 }
 
 }  // namespace
@@ -199,10 +199,10 @@ LayoutResult ParseLayout(const std::string& text) {
             if (line.find('\0') != std::string::npos) throw ParseError("NUL byte");
             const size_t first = line.find_first_not_of(" \t");
             if (first == std::string::npos || line[first] == '#') continue;
-            ControlSpec spec = ReadControl(Tokenize(line), layout, containers);
-            if (spec.kind == ControlKind::Form || spec.kind == ControlKind::Group)
-                containers.insert(spec.name);
-            layout.controls.push_back(std::move(spec));
+            ControlPlan plan = ReadControl(Tokenize(line), layout, containers);
+            if (plan.kind == ControlKind::Form || plan.kind == ControlKind::Group)
+                containers.insert(plan.name);
+            layout.controls.push_back(std::move(plan));
         }
     } catch (const ParseError& error) {
         return {std::nullopt, "line " + std::to_string(number) + ": " + error.why()};

@@ -31,7 +31,7 @@ struct EventBinding {
     std::string handler;  // the name the form registered it under
 };
 
-struct ControlSpec {
+struct ControlPlan {
     ControlKind kind = ControlKind::Label;
     std::string name;
     std::string parent;  // empty for the form
@@ -47,9 +47,9 @@ struct ControlSpec {
 };
 
 struct Layout {
-    std::vector<ControlSpec> controls;  // the form first, then in creation order
+    std::vector<ControlPlan> controls;  // the form first, then in creation order
 
-    const ControlSpec& form() const { return controls.front(); }
+    const ControlPlan& form() const { return controls.front(); }
     // The window identifier a control gets on its form: stable for a given
     // layout, so that code outside the form can find a control by name.
     std::optional<int> controlId(const std::string& name) const;
