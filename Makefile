@@ -56,7 +56,7 @@ meter-screenshots: deps x64
 SLIDER_PICTURE := $(abspath $(BUILD))/slider-picture
 slider-picture: deps x64
 	@command -v convert >/dev/null || tools/install-deps shots
-	@TS_PLUGIN_DIR="Z:$(subst /,\\,$(abspath dist/x64))" tools/wine-run $(PREFIX) \
+	@TS_PLUGIN_DIR="Z:$(subst /,\\,$(abspath dist/x64))" tools/wine-run $(abspath $(X64))/wineprefix \
 		$(X64)/tests/slider/slider_picture.exe "Z:$(subst /,\\,$(SLIDER_PICTURE)).bmp" >/dev/null
 	convert $(SLIDER_PICTURE).bmp $(SLIDER_PICTURE).png
 	@echo "$(SLIDER_PICTURE).png"

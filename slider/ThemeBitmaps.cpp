@@ -1,5 +1,6 @@
 #include "slider/ThemeBitmaps.h"
 
+#include "slider/formkit/BitmapFile.h"
 #include "slider/pUnit.h"
 
 namespace slider {
@@ -23,8 +24,9 @@ std::optional<std::string> ThemeFilePath(const std::string& name) {
 common::UniqueBitmap LoadThemeBitmap(const std::string& name) {
     const std::optional<std::string> path = ThemeFilePath(name);
     if (!path) return {};
-    return common::UniqueBitmap(static_cast<HBITMAP>(
-        LoadImageA(nullptr, path->c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
+    // Theme files are outside input: a header that claims more pixels than
+    // the file holds must not be read past its end (some LoadImage versions do).
+    return formkit::ReadBitmapFile(*path);
 }
 
 SIZE BitmapSize(HBITMAP bitmap) {

@@ -4,6 +4,7 @@
 // levels is covered through the seam in slider_drag_level_tests.
 #include "tests/slider/SliderFixture.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -138,9 +139,23 @@ TEST_F(SliderEntries, MissingBrokenAndEscapingNamesLeaveTheBitmapAbsent) {
     CreateDirectoryA(theme->themePath("sub").c_str(), nullptr);
     theme->writeSolidBitmap("sub\\inner.bmp", 8, 8, kThumbBitmap);
     CreateDirectoryA(theme->themePath("folder.bmp").c_str(), nullptr);
+    {
+        // good.bmp's header with a height of 4000 rows over its 14 rows of pixels.
+        std::string bytes;
+        FILE* in = std::fopen(theme->themePath("good.bmp").c_str(), "rb");
+        ASSERT_NE(in, nullptr);
+        for (int c; (c = std::fgetc(in)) != EOF;) bytes += static_cast<char>(c);
+        std::fclose(in);
+        const int32_t claimedHeight = 4000;
+        std::memcpy(&bytes[22], &claimedHeight, sizeof claimedHeight);
+        FILE* out = std::fopen(theme->themePath("truncated.bmp").c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+    }
 
     const std::string escapes[] = {
-        "missing.bmp", "broken.bmp", "folder.bmp", "", "..\\escape.bmp", "../escape.bmp",
+        "missing.bmp", "broken.bmp", "truncated.bmp", "folder.bmp", "", "..\\escape.bmp", "../escape.bmp",
         "sub\\inner.bmp", "sub/inner.bmp", "..", "good.bmp:alt", "Z:good.bmp",
         std::string("Z:") + theme->themePath("good.bmp").substr(2),
     };
