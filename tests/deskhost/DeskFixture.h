@@ -6,6 +6,7 @@
 #include "deskhost/Journal.h"
 #include "deskhost/HostRun.h"
 #include "tests/deskhost/FakePlugin.h"
+#include "tests/support/HostWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +24,8 @@ namespace deskhosttest {
 std::string TestDirectory();
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
-void Pump(std::chrono::milliseconds duration);
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+inline void Pump(std::chrono::milliseconds duration) { testsupport::PumpMessages(duration); }
+using testsupport::PumpUntil;
 
 class FakeLibrary {
 public:
