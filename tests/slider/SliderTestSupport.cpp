@@ -2,6 +2,7 @@
 
 #include "host/HostContract.h"
 #include "tests/support/HostWindow.h"
+#include "tests/support/Files.h"
 
 #include <atomic>
 #include <cstring>
@@ -12,24 +13,6 @@ namespace slidertest {
 namespace {
 
 constexpr char kHostKey[] = "Software\\Halvane\\Tesselon";
-
-void RemoveTree(const std::string& path) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string name = found.cFileName;
-            if (name == "." || name == "..") continue;
-            const std::string child = path + "\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(child);
-            else
-                DeleteFileA(child.c_str());
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(path.c_str());
-}
 
 void PutLittleEndian(std::vector<uint8_t>& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
@@ -52,12 +35,12 @@ ThemeFolder::ThemeFolder() {
     GetTempPathA(MAX_PATH, temp);
     root_ = std::string(temp) + "sliderra-" + std::to_string(GetCurrentProcessId()) + "-" +
             std::to_string(counter++);
-    RemoveTree(root_);
+    testsupport::RemoveTree(root_);
     CreateDirectoryA(root_.c_str(), nullptr);
     CreateDirectoryA((root_ + "\\CurrentTheme").c_str(), nullptr);
 }
 
-ThemeFolder::~ThemeFolder() { RemoveTree(root_); }
+ThemeFolder::~ThemeFolder() { testsupport::RemoveTree(root_); }
 
 void ThemeFolder::writeBitmap(const std::string& name, int width, int height,
                               const std::function<COLORREF(int, int)>& pixel) const {

@@ -1,5 +1,7 @@
 #include "tests/slider/formkit/TempFiles.h"
 
+#include "tests/support/Files.h"
+
 #include <cstdint>
 #include <fstream>
 #include <vector>
@@ -7,24 +9,6 @@
 namespace formkittest {
 
 namespace {
-
-void RemoveTree(const std::string& folder) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string name = found.cFileName;
-            if (name == "." || name == "..") continue;
-            const std::string full = folder + "\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(full);
-            else
-                DeleteFileA(full.c_str());
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(folder.c_str());
-}
 
 void Put32(std::string& out, uint32_t value) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
@@ -45,7 +29,7 @@ TempFolder::TempFolder() {
     CreateDirectoryA(root_.c_str(), nullptr);
 }
 
-TempFolder::~TempFolder() { RemoveTree(root_); }
+TempFolder::~TempFolder() { testsupport::RemoveTree(root_); }
 
 void TempFolder::write(const std::string& name, const std::string& bytes) const {
     std::ofstream out(path(name), std::ios::binary);
