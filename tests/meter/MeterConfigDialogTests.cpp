@@ -2,6 +2,7 @@
 // TSConfig blocks the host's thread.
 #include "tests/meter/DialogFixture.h"
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -332,20 +333,43 @@ TEST_F(ConfigDialog, CustomColoursAreSharedByEveryChooserForTheLifeOfTheLibrary)
     EXPECT_EQ(second.labelColor, kSaved);
 }
 
+// The memory load as this machine reports it; the meter draws the same value.
+DWORD memoryLoad() {
+    MEMORYSTATUS status{};
+    status.dwLength = sizeof status;
+    GlobalMemoryStatus(&status);
+    return status.dwMemoryLoad;
+}
+
 // The poll timer keeps firing inside the dialog's modal loop; each redraw
 // the host answers reads the block the dialog is editing.
 TEST_F(ConfigDialog, DrawsDuringTheOpenDialogShowTheChoicesAlreadyMade) {
-    testsupport::DibCanvas canvas(60, 60);
+    // A machine with plenty of free memory reads a load of 1% or less: the
+    // canvas is wide enough that 1% is ten columns of bar.
+    if (memoryLoad() == 0) GTEST_SKIP() << "the memory load reads 0%: no bar can show";
+    constexpr int kWidth = 1000, kHeight = 4;
+    constexpr COLORREF kBar = RGB(0, 200, 100), kBack = RGB(30, 20, 10);
+    testsupport::DibCanvas canvas(kWidth, kHeight);
     std::atomic<int> draws{0};
-    std::atomic<COLORREF> barCorner{0}, backCorner{0};
+    // Of the last draw: the bar's length on the top row, and whether every
+    // row is that many bar pixels followed by background only.
+    std::atomic<int> barLength{0};
+    std::atomic<bool> barAndBackOnly{false};
     MeterSettings block = settingsFor(meter::MONITOR_MEMORY, meter::STYLE_GRAPH);
     block.pollDelay = 50;
+    block.showLabel = 0;
     host::HostObject object = canvas.object(7, 70);
     AnsweringHost host(mainWindow->handle(), [&](UINT message, WPARAM, LPARAM lParam) {
         if (message != host::kRedrawRequest || lParam != object.id) return;
         meterra->drawMsg(&object, &block);
-        barCorner = canvas.pixel(0, 0);
-        backCorner = canvas.pixel(59, 0);
+        int length = 0;
+        while (length < kWidth && canvas.pixel(length, 0) == kBar) ++length;
+        bool clean = true;
+        for (int y = 0; y < kHeight; ++y)
+            clean = clean && canvas.count(kBar, 0, y, length, y + 1) == length &&
+                    canvas.count(kBack, length, y, kWidth, y + 1) == kWidth - length;
+        barLength = length;
+        barAndBackOnly = clean;
         ++draws;
     });
     meterra->init(&object, &block);
@@ -353,14 +377,15 @@ TEST_F(ConfigDialog, DrawsDuringTheOpenDialogShowTheChoicesAlreadyMade) {
     runConfig(block, [&](HWND dialog) {
         EXPECT_TRUE(dialogs::WaitUntil([&] { return draws >= 2; })) << "redraws while open";
         dialogs::Click(dialog, IDC_STYLE_HORIZONTAL_BAR);
-        chooseColour(dialog, IDC_METER_COLOR, RGB(0, 200, 100));
-        chooseColour(dialog, IDC_BACK_COLOR, RGB(30, 20, 10));
+        chooseColour(dialog, IDC_METER_COLOR, kBar);
+        chooseColour(dialog, IDC_BACK_COLOR, kBack);
         const int seen = draws;
         EXPECT_TRUE(dialogs::WaitUntil([&] { return draws >= seen + 2; }));
-        // Memory load is above 1% and below 100%: the bar starts at the left
-        // edge and stops short of the right one.
-        EXPECT_EQ(barCorner.load(), RGB(0, 200, 100));
-        EXPECT_EQ(backCorner.load(), RGB(30, 20, 10));
+        // A horizontal bar runs from the left edge over the full height and
+        // stops short of the right edge (the load is below 100%).
+        EXPECT_TRUE(barAndBackOnly);
+        EXPECT_GE(barLength.load(), kWidth / 100);
+        EXPECT_LT(barLength.load(), kWidth);
         dialogs::PostClick(dialog, IDCANCEL);
     });
     meterra->uninit(&object, &block);
