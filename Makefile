@@ -3,11 +3,13 @@
 BUILD   ?= build
 X86     := $(BUILD)/x86
 X64     := $(BUILD)/x64
+# The suites built 32-bit: their own tree (posix thread model, which the
+# test framework needs), testing the deliverables in dist/x86.
+X86T    := $(BUILD)/x86-tests
 JOBS    ?= $(shell nproc)
 WINE64  ?= /usr/lib/wine/wine64
-PREFIX  := $(abspath $(X64))/wineprefix
 
-.PHONY: all deps build x86 x64 test test-x64 test-x86 x86-tests vm-image check-dist demo clean
+.PHONY: all deps build x86 x64 demo-x64 test test-x64 test-x86 x86-tests vm-image check-dist demo meter-screenshots slider-picture watcher-screenshot bench slider-config-screenshot clean
 
 all: build
 
@@ -16,14 +18,13 @@ deps:
 
 build: deps x86 x64
 
-$(X86)/Makefile:
-	cmake -S . -B $(X86) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake
-$(X64)/Makefile:
-	cmake -S . -B $(X64) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake -DTS_BUILD_TESTS=ON
-
-x86: $(X86)/Makefile
+# Configured on every build: a folder that appeared (a merged plug-in or
+# suite) is picked up without a clean.
+x86:
+	@cmake -S . -B $(X86) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake -DTS_THREAD_MODEL=win32 >/dev/null
 	$(MAKE) -C $(X86) -j$(JOBS) --no-print-directory
-x64: $(X64)/Makefile
+x64:
+	@cmake -S . -B $(X64) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake -DTS_BUILD_TESTS=ON >/dev/null
 	$(MAKE) -C $(X64) -j$(JOBS) --no-print-directory
 
 check-dist: x86
@@ -36,12 +37,13 @@ test-x64: deps x64
 # The deliverables themselves: the same suites built 32-bit against dist/x86,
 # run under 32-bit Wine in an i386 virtual machine (tools/vm). The machine
 # image is built once into TS_VM_CACHE (outside the repository) and reused.
-test-x86: deps x86-tests vm-image
-	tools/vm/run-suites $(X86)
+test-x86: deps x86 x86-tests vm-image
+	tools/vm/run-suites $(X86T)
 
-x86-tests: $(X86)/Makefile
-	@grep -q '^TS_BUILD_TESTS:BOOL=ON' $(X86)/CMakeCache.txt || cmake $(X86) -DTS_BUILD_TESTS=ON >/dev/null
-	$(MAKE) -C $(X86) -j$(JOBS) --no-print-directory
+x86-tests:
+	@cmake -S . -B $(X86T) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake -DTS_THREAD_MODEL=posix \
+		-DTS_BUILD_TESTS=ON -DTS_DIST_DIR=$(abspath $(X86T))/dist -DTS_PLUGIN_DIR=$(abspath dist/x86) >/dev/null
+	$(MAKE) -C $(X86T) -j$(JOBS) --no-print-directory
 
 vm-image:
 	@tools/install-deps vm
@@ -49,9 +51,52 @@ vm-image:
 
 test: deps build check-dist test-x64 test-x86
 
-demo: deps build
-	@tools/wine-prefix $(PREFIX)
-	@WINEPREFIX=$(PREFIX) WINEDEBUG=-all $(WINE64) dist/x64/meterdemo.exe "Z:$(subst /,\\,$(abspath dist/x64))"
+# deskhost with every plug-in in a sandbox under build/demo: headless, a PNG
+# of the desk; with $$DISPLAY set, interactive (TS_DEMO_HEADLESS=1 forces headless).
+# It builds only what it runs: both architectures' DLLs and the host, not the suites.
+demo: deps x86 demo-x64
+	@WINE64=$(WINE64) tools/demo
+
+demo-x64:
+	@cmake -S . -B $(X64) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake -DTS_BUILD_TESTS=ON >/dev/null
+	$(MAKE) -C $(X64) -j$(JOBS) --no-print-directory Meterra Sliderra Trashwatch deskhost
+
+# Pictures of Meterra's dialogs under Xvfb with Wine's x11 driver (not committed).
+SHOTS := $(X64)/shots
+METERRA_DLL = Z:$(subst /,\\,$(abspath dist/x64))\\Meterra.dll
+meter-screenshots: deps x64
+	@mkdir -p $(SHOTS)
+	tools/wine-shot $(SHOTS)/meter-config.png $(X64)/tests/meter/meter_dialog_show.exe config "$(METERRA_DLL)"
+	tools/wine-shot $(SHOTS)/meter-about.png $(X64)/tests/meter/meter_dialog_show.exe about "$(METERRA_DLL)"
+
+# Sliderra drawn through the 64-bit DLL: horizontal and vertical, from theme
+# bitmaps and in colours, into $(BUILD)/slider-picture.png.
+SLIDER_PICTURE := $(abspath $(BUILD))/slider-picture
+slider-picture: deps x64
+	@command -v convert >/dev/null || tools/install-deps shots
+	@TS_PLUGIN_DIR="Z:$(subst /,\\,$(abspath dist/x64))" tools/wine-run $(abspath $(X64))/wineprefix \
+		$(X64)/tests/slider/slider_picture.exe "Z:$(subst /,\\,$(SLIDER_PICTURE)).bmp" >/dev/null
+	convert $(SLIDER_PICTURE).bmp $(SLIDER_PICTURE).png
+	@echo "$(SLIDER_PICTURE).png"
+
+# Sliderra's configuration form over a theme folder of three bitmaps (not committed).
+SLIDERRA_DLL = Z:$(subst /,\\,$(abspath dist/x64))\\Sliderra.dll
+slider-config-screenshot: deps x64
+	@mkdir -p $(SHOTS)
+	tools/wine-shot $(SHOTS)/slider-config.png $(X64)/tests/slider/slider_config_show.exe "$(SLIDERRA_DLL)"
+	tools/wine-shot $(SHOTS)/slider-config-list.png $(X64)/tests/slider/slider_config_show.exe "$(SLIDERRA_DLL)" list
+
+# Trashwatch's properties dialog, the same way.
+TRASHWATCH_DLL = Z:$(subst /,\\,$(abspath dist/x64))\\Trashwatch.dll
+watcher-screenshot: deps x64
+	@mkdir -p $(SHOTS)
+	tools/wine-shot $(SHOTS)/trashwatch-properties.png $(X64)/tests/recyclewatch/trashwatch_properties_show.exe "$(TRASHWATCH_DLL)"
+
+# The benchmark, not part of `make test` (its smoke run is): prints one table
+# and writes it to bench/results.md. Run it on a quiet machine.
+bench: deps build
+	@TS_PLUGIN_DIR="Z:$(subst /,\\,$(abspath dist/x64))" tools/wine-run $(abspath $(X64))/wineprefix \
+		$(X64)/bench/tsbench.exe --out "Z:$(subst /,\\,$(abspath bench/results.md))"
 
 clean:
 	rm -rf $(BUILD) dist

@@ -59,6 +59,7 @@ struct Unhook { void operator()(HHOOK h) const { UnhookWindowsHookEx(h); } };
 struct KillThreadTimer { void operator()(UINT_PTR id) const { KillTimer(nullptr, id); } };
 struct FreePidl { void operator()(LPITEMIDLIST p) const { CoTaskMemFree(p); } };
 struct DestroyWindowHandle { void operator()(HWND h) const { DestroyWindow(h); } };
+struct DestroyMenuHandle { void operator()(HMENU h) const { DestroyMenu(h); } };
 
 using UniqueBrush = UniqueAny<HBRUSH, DeleteGdiObject>;
 using UniquePen = UniqueAny<HPEN, DeleteGdiObject>;
@@ -72,6 +73,7 @@ using UniqueHook = UniqueAny<HHOOK, Unhook>;
 using UniqueThreadTimer = UniqueAny<UINT_PTR, KillThreadTimer>;
 using UniquePidl = UniqueAny<LPITEMIDLIST, FreePidl>;
 using UniqueWindow = UniqueAny<HWND, DestroyWindowHandle>;
+using UniqueMenu = UniqueAny<HMENU, DestroyMenuHandle>;
 
 // A COM interface pointer: one reference, released on destruction.
 template <typename I>

@@ -2,6 +2,7 @@
 // an exception barrier, each answering 1 as the contract asks.
 #include "common/Barrier.h"
 #include "host/HostContract.h"
+#include "meter/ConfigDialog.h"
 #include "meter/MeterSettings.h"
 #include "meter/MeterTable.h"
 
@@ -60,6 +61,15 @@ int32_t WINAPI TSUninit(host::HostObject* object, void* block) {
 int32_t WINAPI TSDrawMsg(host::HostObject* object, void* block) {
     return common::Guarded(kDone, [&] {
         if (object && block) meter::drawObject(*object, *asSettings(block));
+        return kDone;
+    });
+}
+
+// Returns when the dialog closes, by OK or Cancel alike; the host's messages
+// (and the poll timer) keep being dispatched meanwhile.
+int32_t WINAPI TSConfig(host::HostObject*, void* block, HWND owner) {
+    return common::Guarded(kDone, [&] {
+        if (block) meter::runConfigDialog(*asSettings(block), owner);
         return kDone;
     });
 }

@@ -16,20 +16,28 @@ int32_t graphY(int32_t baseline, int8_t sample) {
 
 int8_t ringSlot(int32_t monitor, int32_t slot) { return historyRing[monitor][slot]; }
 
+// The whole graph goes out as one polyline: the same pixels as a pen walking
+// from point to point, at a fraction of the calls. The ring is at most 1024
+// samples wide, so the points fit a fixed buffer: nothing is allocated.
+POINT graphPoints[2 * kRingSize + 2];
+
 void drawGraph(HDC dc, int32_t width, int32_t height, const MeterSettings& settings) {
     const int32_t baseline = height - 1;
     const int32_t slots = ringWidth(settings.width);
     const int32_t monitor = settings.monitor;
     const int32_t start = ringPosition[monitor] % slots;
 
+    int n = 0;
+    graphPoints[n++] = {0, graphY(baseline, ringSlot(monitor, (start + slots - 1) % slots))};
+    for (int32_t k = 0; k < slots; ++k) {
+        graphPoints[n++] = {k, graphY(baseline, ringSlot(monitor, (start + k) % slots))};
+        if (settings.fillGraph != 0) graphPoints[n++] = {k, baseline};
+    }
+    graphPoints[n++] = {width, baseline};
+
     common::UniquePen pen(CreatePen(PS_SOLID, 1, settings.meterColor));
     common::SelectGuard select(dc, pen.get());
-    MoveToEx(dc, 0, graphY(baseline, ringSlot(monitor, (start + slots - 1) % slots)), nullptr);
-    for (int32_t k = 0; k < slots; ++k) {
-        LineTo(dc, k, graphY(baseline, ringSlot(monitor, (start + k) % slots)));
-        if (settings.fillGraph != 0) LineTo(dc, k, baseline);
-    }
-    LineTo(dc, width, baseline);
+    Polyline(dc, graphPoints, n);
 }
 
 void drawBar(HDC dc, RECT bar, int8_t sample, const MeterSettings& settings) {

@@ -14,11 +14,17 @@ TEST(HandleFromWord, SignExtendsLikeWindowsDoes) {
     DeleteDC(dc);
 }
 
-TEST(PostToHost, PostsNothingWithoutAMainWindow) {
+TEST(PostToHost, PostsNothingToTheCallingThreadWithoutAMainWindow) {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
-    EXPECT_FALSE(host::PostRedrawRequest(5, 6));
+    // Suites running beside this one may own a "TSmain" of their own on the
+    // shared Wine desktop; only without one must the post report failure.
+    const bool anyMainWindow = FindWindowA(host::kMainWindowName, host::kMainWindowName) != nullptr;
+    const bool posted = host::PostRedrawRequest(5, 6);
+    if (!anyMainWindow) {
+        EXPECT_FALSE(posted);
+    }
     // Posting to a NULL window would have landed in this thread's queue.
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, host::kRedrawRequest, host::kRedrawRequest, PM_REMOVE));
 }
@@ -32,6 +38,26 @@ TEST(PostToHost, ReachesTheMainWindowInOrder) {
     EXPECT_EQ(mainWindow.messages()[0],
               (testsupport::PostedMessage{9998, static_cast<WPARAM>(0xFFFFFFFEu), 7}));
     EXPECT_EQ(mainWindow.messages()[1], (testsupport::PostedMessage{9997, 8750393, 7}));
+}
+
+}  // namespace
+
+namespace {
+
+// Plug-in worker threads post to "TSmain" too; they must see the suite's own.
+TEST(SuiteDesktop, AnotherThreadFindsTheSuitesMainWindow) {
+    testsupport::HostWindow mainWindow;
+    HWND found = nullptr;
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](void* out) -> DWORD {
+            *static_cast<HWND*>(out) = FindWindowA(host::kMainWindowName, host::kMainWindowName);
+            return 0;
+        },
+        &found, 0, nullptr);
+    WaitForSingleObject(thread, 5000);
+    CloseHandle(thread);
+    EXPECT_EQ(found, mainWindow.handle());
 }
 
 }  // namespace

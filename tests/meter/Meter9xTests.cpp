@@ -49,6 +49,17 @@ public:
             if (record->iType == EMR_MOVETOEX || record->iType == EMR_LINETO) {
                 const auto* point = reinterpret_cast<const EMRLINETO*>(record);
                 result.push_back({static_cast<int>(record->iType), point->ptl.x, point->ptl.y});
+            } else if (record->iType == EMR_POLYLINE16) {
+                // A polyline is the same walk: a move to its first point, lines on.
+                const auto* line = reinterpret_cast<const EMRPOLYLINE16*>(record);
+                for (DWORD i = 0; i < line->cpts; ++i)
+                    result.push_back({i == 0 ? EMR_MOVETOEX : EMR_LINETO, line->apts[i].x,
+                                      line->apts[i].y});
+            } else if (record->iType == EMR_POLYLINE) {
+                const auto* line = reinterpret_cast<const EMRPOLYLINE*>(record);
+                for (DWORD i = 0; i < line->cptl; ++i)
+                    result.push_back({i == 0 ? EMR_MOVETOEX : EMR_LINETO, line->aptl[i].x,
+                                      line->aptl[i].y});
             }
             if (record->nSize == 0) break;
             at += record->nSize;

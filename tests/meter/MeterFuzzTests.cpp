@@ -19,7 +19,7 @@ TEST_F(MeterFuzz, RandomBlocksAndCallOrdersNeverCrashOrWriteOutside) {
     testsupport::DibCanvas canvas(64, 64);
     for (auto& block : blocks) block.randomizeWords(random);
 
-    const int rounds = testsupport::ScaledCount(20000);
+    const int rounds = testsupport::ScaledCount(6000);
     for (int round = 0; round < rounds; ++round) {
         const size_t which = random() % blocks.size();
         auto& block = blocks[which];

@@ -13,10 +13,14 @@ using namespace meter;
 
 namespace {
 
+constexpr int8_t kUnsampled = -100;
+
 class Rings : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetHistory();
+        // No load reads -100, so a slot still holding it was never sampled; a
+        // machine with plenty of free memory may well read 0.
+        std::memset(historyRing, kUnsampled, sizeof historyRing);
         std::memset(ringPosition, 0, sizeof ringPosition);
         writeDefaults(settings);
         settings.monitor = MONITOR_MEMORY;
@@ -30,7 +34,7 @@ protected:
 TEST_F(Rings, TheLastSlotOfTheWindowWrapsToZero) {
     ringPosition[MONITOR_MEMORY] = 59;
     draw(settings);
-    EXPECT_NE(historyRing[MONITOR_MEMORY][59], 0) << "memory load is never 0";
+    EXPECT_NE(historyRing[MONITOR_MEMORY][59], kUnsampled);
     EXPECT_EQ(ringPosition[MONITOR_MEMORY], 0);
 }
 
@@ -39,8 +43,8 @@ TEST_F(Rings, TwoMetersOfOneKindSampleIntoConsecutiveSlots) {
     MeterSettings other = settings;
     draw(settings);
     draw(other);
-    EXPECT_NE(historyRing[MONITOR_MEMORY][17], 0);
-    EXPECT_NE(historyRing[MONITOR_MEMORY][18], 0);
+    EXPECT_NE(historyRing[MONITOR_MEMORY][17], kUnsampled);
+    EXPECT_NE(historyRing[MONITOR_MEMORY][18], kUnsampled);
     EXPECT_EQ(ringPosition[MONITOR_MEMORY], 19);
 }
 
@@ -48,7 +52,7 @@ TEST_F(Rings, ANarrowerWidthWrapsThePositionAfterSamplingWhereItWas) {
     ringPosition[MONITOR_MEMORY] = 45;
     settings.width = 30;
     draw(settings);
-    EXPECT_NE(historyRing[MONITOR_MEMORY][45], 0);
+    EXPECT_NE(historyRing[MONITOR_MEMORY][45], kUnsampled);
     EXPECT_EQ(ringPosition[MONITOR_MEMORY], 16);
 }
 
@@ -87,7 +91,7 @@ TEST_F(Rings, AMonitorOutsideTheKindsTakesNoSampleAndMovesNoPosition) {
     }
     for (int kind = 0; kind < MONITOR_KINDS; ++kind) {
         EXPECT_EQ(ringPosition[kind], 0);
-        EXPECT_EQ(historyRing[kind][0], 0);
+        EXPECT_EQ(historyRing[kind][0], kUnsampled);
     }
 }
 

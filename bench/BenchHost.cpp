@@ -1,0 +1,64 @@
+#include "bench/BenchHost.h"
+
+#include "bench/Timing.h"
+#include "host/HostContract.h"
+
+namespace bench {
+
+namespace {
+constexpr UINT_PTR kLoopEnd = 0x7E57;
+}
+
+BenchHost::BenchHost() {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = host::kMainWindowName;
+    RegisterClassA(&windowClass);
+    window_ = CreateWindowExA(0, host::kMainWindowName, host::kMainWindowName, WS_POPUP, 0, 0, 1, 1,
+                              nullptr, nullptr, GetModuleHandleA(nullptr), this);
+}
+
+BenchHost::~BenchHost() {
+    if (window_) DestroyWindow(window_);
+    DrainMessages();
+}
+
+LRESULT CALLBACK BenchHost::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<BenchHost*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (self && (message == host::kRedrawRequest || message == host::kObjectNotification)) {
+        ++self->received_;
+        if (self->handler_) self->handler_(message, wParam, lParam);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void RunMessageLoop(double seconds) {
+    // One thread timer marks the end; the loop sleeps in GetMessage between
+    // messages, as an idle host does.
+    const UINT_PTR timer = SetTimer(nullptr, kLoopEnd, static_cast<UINT>(seconds * 1000), nullptr);
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        if (message.message == WM_TIMER && message.hwnd == nullptr && message.wParam == timer &&
+            message.lParam == 0)
+            break;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    KillTimer(nullptr, timer);
+}
+
+void DrainMessages() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+}  // namespace bench

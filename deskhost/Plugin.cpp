@@ -1,0 +1,135 @@
+#include "deskhost/Plugin.h"
+
+#include <windows.h>
+
+#include <cctype>
+
+namespace deskhost {
+
+namespace {
+
+template <typename Fn>
+Fn Entry(HMODULE module, const char* name) {
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+std::string SystemMessage(DWORD error) {
+    char* text = nullptr;
+    const DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string message = length ? std::string(text, length) : "error " + std::to_string(error);
+    if (text) LocalFree(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
+                                message.back() == '.' || message.back() == ' '))
+        message.pop_back();
+    return message;
+}
+
+// The description is the plug-in's static text; a bad pointer must not take
+// the host down, so only a bounded prefix is copied.
+std::string CopyDescription(const char* text) {
+    if (text == nullptr) return {};
+    constexpr size_t kLimit = 4096;
+    size_t length = 0;
+    while (length < kLimit && text[length] != '\0') ++length;
+    return std::string(text, length);
+}
+
+}  // namespace
+
+bool IsPlainPluginName(const std::string& name) {
+    if (name.empty() || name.size() > 64 || name == "." || name == "..") return false;
+    for (char c : name) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                           (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
+        if (!plain) return false;
+    }
+    return true;
+}
+
+std::unique_ptr<Plugin> Plugin::Load(const std::string& directory, const std::string& name,
+                                     std::string& problem) {
+    if (!IsPlainPluginName(name)) {
+        problem = "\"" + name + "\" is not a plug-in name (letters, digits, '_', '-', '.' only)";
+        return nullptr;
+    }
+    const std::string path = directory + "\\" + name + ".dll";
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        problem = name + ".dll is not in " + directory;
+        return nullptr;
+    }
+    std::unique_ptr<Plugin> plugin(new Plugin(name));
+    plugin->module_.reset(LoadLibraryA(path.c_str()));
+    if (!plugin->module_) {
+        problem = "cannot load " + path + ": " + SystemMessage(GetLastError());
+        return nullptr;
+    }
+    HMODULE module = plugin->module_.get();
+    auto getPluginInfo = Entry<host::TSGetPluginInfoFn>(module, "TSGetPluginInfo");
+    plugin->defaults = Entry<host::TSDefaultFn>(module, "TSDefault");
+    plugin->init = Entry<host::TSObjectFn>(module, "TSInit");
+    plugin->uninit = Entry<host::TSObjectFn>(module, "TSUninit");
+    plugin->drawMsg = Entry<host::TSObjectFn>(module, "TSDrawMsg");
+    plugin->getObjectSize = Entry<host::TSObjectFn>(module, "TSGetObjectSize");
+    plugin->config = Entry<host::TSConfigFn>(module, "TSConfig");
+    plugin->command = Entry<host::TSCommandFn>(module, "TSCommand");
+    if (!getPluginInfo || !plugin->defaults || !plugin->init || !plugin->uninit) {
+        problem = name + ".dll lacks TSGetPluginInfo, TSDefault, TSInit or TSUninit";
+        return nullptr;
+    }
+
+    int32_t blockSize = -1, kind = -1;
+    const char* description = nullptr;
+    getPluginInfo(&blockSize, &description, &kind);
+    if (blockSize <= 0 || blockSize > kMaxBlockSize) {
+        problem = name + ".dll declares a settings block of " + std::to_string(blockSize) +
+                  " bytes";
+        return nullptr;
+    }
+    if (kind != host::kKindDrawn && kind != host::kKindCommand) {
+        problem = name + ".dll declares kind " + std::to_string(kind) + " (1 or 2 expected)";
+        return nullptr;
+    }
+    if (kind == host::kKindDrawn && (!plugin->drawMsg || !plugin->getObjectSize)) {
+        problem = name + ".dll declares kind 2 but lacks TSDrawMsg or TSGetObjectSize";
+        return nullptr;
+    }
+    plugin->blockSize_ = blockSize;
+    plugin->kind_ = kind;
+    plugin->description_ = CopyDescription(description);
+    return plugin;
+}
+
+Plugin* PluginShelf::find(const std::string& name) {
+    // File names are case-blind on Windows: "meterra" is Meterra.dll, loaded once.
+    std::string key = name;
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto known = loaded_.find(key);
+    if (known != loaded_.end()) return known->second.get();
+    std::string problem;
+    std::unique_ptr<Plugin> plugin = Plugin::Load(directory_, name, problem);
+    if (!plugin) journal_.report(problem + "; its objects are skipped");
+    Plugin* result = plugin.get();
+    loaded_[key] = std::move(plugin);
+    return result;
+}
+
+void PluginShelf::unloadAll() { loaded_.clear(); }
+
+std::string ProgramDirectory() {
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameA(nullptr, &path[0], static_cast<DWORD>(path.size()));
+        if (length == 0) return ".";
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    const size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+}  // namespace deskhost

@@ -1,0 +1,124 @@
+#include "recyclewatch/BinMeasure.h"
+
+#include "common/Raii.h"
+
+#include <limits>
+
+namespace recyclewatch {
+
+namespace {
+
+constexpr SHCONTF kEveryItem = SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN;
+static_assert(kEveryItem == 224, "folders, non-folders and hidden items");
+constexpr ULONG kBatch = 10;
+static_assert(sizeof(WIN32_FIND_DATAA) == 320, "the find data buffer the shell fills");
+
+// An identifier list handed out by the shell, freed with the allocator the
+// walk obtained (not necessarily the COM task allocator).
+class AllocatedIdList {
+public:
+    AllocatedIdList(IMalloc* allocator, LPITEMIDLIST idList = nullptr)
+        : allocator_(allocator), idList_(idList) {}
+    ~AllocatedIdList() {
+        if (idList_) allocator_->Free(idList_);
+    }
+    AllocatedIdList(const AllocatedIdList&) = delete;
+    AllocatedIdList& operator=(const AllocatedIdList&) = delete;
+
+    LPITEMIDLIST get() const { return idList_; }
+    LPITEMIDLIST* put() { return &idList_; }  // only ever called while empty
+
+private:
+    IMalloc* allocator_;
+    LPITEMIDLIST idList_;
+};
+
+uint64_t fileSizeOf(const WIN32_FIND_DATAA& data) {
+    return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+struct Usage {
+    uint64_t itemCount = 0;
+    uint64_t byteTotal = 0;
+};
+
+void walkItems(IEnumIDList& items, IShellFolder& folder, IMalloc* allocator,
+               const ShellCalls& shell, Usage& usage) {
+    for (;;) {
+        LPITEMIDLIST batch[kBatch] = {};
+        ULONG fetched = 0;
+        const HRESULT result = items.Next(kBatch, batch, &fetched);
+        if (result != S_OK && result != S_FALSE) return;
+        if (fetched > kBatch) fetched = kBatch;  // never read past the array
+        usage.itemCount += fetched;
+        for (ULONG i = 0; i < fetched; ++i) {
+            AllocatedIdList item(allocator, batch[i]);
+            WIN32_FIND_DATAA data{};
+            if (shell.getDataFromIdList(&folder, item.get(), SHGDFIL_FINDDATA, &data,
+                                        sizeof data) == S_OK)
+                usage.byteTotal += fileSizeOf(data);
+        }
+        if (result != S_OK) return;
+    }
+}
+
+// Every object obtained is released, and in the reverse order of obtaining,
+// by the owners' destructors; a refused step leaves the counts reached so far.
+// Without usage the folder is only bound, not walked.
+void walkFolder(int folder, const ShellCalls& shell, Usage* usage) {
+    common::ComPtr<IMalloc> allocator;
+    if (FAILED(shell.getMalloc(allocator.put())) || !allocator) return;
+    AllocatedIdList folderIdList(allocator.get());
+    if (FAILED(shell.getSpecialFolderLocation(nullptr, folder, folderIdList.put())) ||
+        !folderIdList.get())
+        return;
+    common::ComPtr<IShellFolder> desktop;
+    if (FAILED(shell.getDesktopFolder(desktop.put())) || !desktop) return;
+    common::ComPtr<IShellFolder> bound;
+    if (FAILED(desktop->BindToObject(folderIdList.get(), nullptr, IID_IShellFolder,
+                                     bound.putVoid())) ||
+        !bound)
+        return;
+    if (!usage) return;
+    common::ComPtr<IEnumIDList> items;
+    if (FAILED(bound->EnumObjects(nullptr, kEveryItem, items.put())) || !items) return;
+    walkItems(*items.get(), *bound.get(), allocator.get(), shell, *usage);
+}
+
+}  // namespace
+
+const ShellCalls& systemShell() {
+    static const ShellCalls calls = {SHGetMalloc, SHGetSpecialFolderLocation, SHGetDesktopFolder,
+                                     SHGetDataFromIDListA};
+    return calls;
+}
+
+uint64_t measureSpecialFolder(int folder, uint64_t* byteTotal, const ShellCalls& shell) {
+    Usage usage;
+    walkFolder(folder, shell, &usage);
+    if (byteTotal) *byteTotal = usage.byteTotal;
+    return usage.itemCount;
+}
+
+uint64_t measureRecycleBin(uint64_t* byteTotal, const ShellCalls& shell) {
+    return measureSpecialFolder(CSIDL_BITBUCKET, byteTotal, shell);
+}
+
+void prepareRecycleBin(const ShellCalls& shell) { walkFolder(CSIDL_BITBUCKET, shell, nullptr); }
+
+double binMegabytes(uint64_t byteTotal) {
+    return static_cast<double>(static_cast<int64_t>(byteTotal)) * 9.5367431640625e-07;
+}
+
+int32_t limitPercent(double megabytes, uint32_t limit) {
+    if (limit == 0) return 0;
+    const double percent = megabytes * 100.0 / static_cast<double>(limit);
+    // A bin far beyond its limit must still read as beyond it, not wrap.
+    if (percent >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (percent <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(percent);
+}
+
+}  // namespace recyclewatch

@@ -1,0 +1,42 @@
+// How full the recycle bin is, measured by walking its shell folder item by
+// item, and the two quantities derived from the byte total.
+#pragma once
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <cstdint>
+
+namespace recyclewatch {
+
+// The shell calls the walk makes. Wine's bin items carry no sizes, so tests
+// replace this table with fakes behind the same interfaces.
+struct ShellCalls {
+    HRESULT(WINAPI* getMalloc)(IMalloc** allocator);
+    HRESULT(WINAPI* getSpecialFolderLocation)(HWND owner, int folder, LPITEMIDLIST* idList);
+    HRESULT(WINAPI* getDesktopFolder)(IShellFolder** desktop);
+    HRESULT(WINAPI* getDataFromIdList)(IShellFolder* folder, LPCITEMIDLIST item, int format,
+                                       void* data, int size);
+};
+
+// The table that calls Windows.
+const ShellCalls& systemShell();
+
+// Items in the folder named by a CSIDL value; their byte total goes to
+// *byteTotal when given. A refusal by the shell reads as an empty folder.
+uint64_t measureSpecialFolder(int folder, uint64_t* byteTotal,
+                              const ShellCalls& shell = systemShell());
+// The recycle bins of all drives together.
+uint64_t measureRecycleBin(uint64_t* byteTotal, const ShellCalls& shell = systemShell());
+
+// Binds the bin folder and lets it go, without walking it: the shell's
+// first-time set-up on a thread (loading and initialising what it needs),
+// done where it cannot block a library unload.
+void prepareRecycleBin(const ShellCalls& shell = systemShell());
+
+double binMegabytes(uint64_t byteTotal);
+// Whole percent of a limit in megabytes, truncated; 0 when there is no limit.
+// Above 99 means the bin has reached the limit.
+int32_t limitPercent(double megabytes, uint32_t limit);
+
+}  // namespace recyclewatch

@@ -1,0 +1,20 @@
+#include "recyclewatch/Configure.h"
+
+#include "recyclewatch/PropertiesDialog.h"
+#include "recyclewatch/WatchState.h"
+
+#include <shellapi.h>
+
+namespace recyclewatch {
+
+void configureObject(const host::HostObject& object, RecycleWatchSettings& settings, HWND owner) {
+    prepareConfig(settings);
+    if (!showPropertiesDialog(moduleInstance, owner, &settings)) return;
+    applyConfig(object.id, settings);
+}
+
+void emptyRecycleBin() {
+    SHEmptyRecycleBinA(nullptr, nullptr, SHERB_NOCONFIRMATION | SHERB_NOPROGRESSUI | SHERB_NOSOUND);
+}
+
+}  // namespace recyclewatch

@@ -1,0 +1,36 @@
+#include "recyclewatch/Notifications.h"
+
+#include "recyclewatch/BinMeasure.h"
+
+#include <algorithm>
+
+namespace recyclewatch {
+
+uint32_t levelCode(const RecycleWatchSettings& settings, double megabytes) {
+    if (settings.notifyCritical != 0 && limitPercent(megabytes, settings.criticalLimit) > 99)
+        return NOTIFY_BIN_CRITICAL;
+    if (settings.notifyWarning != 0 && limitPercent(megabytes, settings.warningLimit) > 99)
+        return NOTIFY_BIN_WARNING;
+    return NOTIFY_BIN_FILLED;
+}
+
+PollPlan planPoll(const WatchTable& table, uint64_t itemCount, uint64_t byteTotal,
+                  bool& binWasNonEmpty) {
+    PollPlan plan;
+    const int32_t live = std::clamp(table.objectCount, 0, kMaxWatched);
+    const bool nonEmpty = itemCount > 0;
+    if (nonEmpty != binWasNonEmpty) {
+        binWasNonEmpty = nonEmpty;
+        const uint32_t code = nonEmpty ? NOTIFY_BIN_FILLED : NOTIFY_BIN_EMPTY;
+        for (int32_t i = 0; i < live; ++i) plan.posts[plan.count++] = {code, table.objectIds[i]};
+    }
+    if (nonEmpty) {
+        const double megabytes = binMegabytes(byteTotal);
+        for (int32_t i = 0; i < live; ++i)
+            plan.posts[plan.count++] = {levelCode(table.objectSettings[i], megabytes),
+                                        table.objectIds[i]};
+    }
+    return plan;
+}
+
+}  // namespace recyclewatch

@@ -1,0 +1,107 @@
+#include "recyclewatch/PropertiesDialog.h"
+
+#include "common/Barrier.h"
+#include "recyclewatch/BinMeasure.h"
+#include "recyclewatch/PropertiesIds.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+
+namespace recyclewatch {
+
+namespace {
+
+constexpr int kSentenceSize = 256;
+
+// Each open dialog keeps its own block, so that a second dialog opened while
+// the first is up can never write into the first one's block.
+RecycleWatchSettings* dialogSettings(HWND dialog) {
+    return reinterpret_cast<RecycleWatchSettings*>(GetWindowLongPtrA(dialog, DWLP_USER));
+}
+
+void setSpinRange(HWND dialog, int id, int minimum, int maximum) {
+    SendDlgItemMessageA(dialog, id, UDM_SETRANGE, 0, MAKELPARAM(maximum, minimum));
+}
+
+void showStatus(HWND dialog, const RecycleWatchSettings& settings) {
+    uint64_t byteTotal = 0;
+    const uint64_t itemCount = measureRecycleBin(&byteTotal);
+    const std::string sentence = statusSentence(
+        reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(dialog, GWLP_HINSTANCE)), itemCount,
+        byteTotal, settings);
+    SetDlgItemTextA(dialog, IDC_STATUS, sentence.c_str());
+}
+
+BOOL OnInitDialog(HWND dialog, RecycleWatchSettings* settings) {
+    SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(settings));
+    setSpinRange(dialog, IDC_CHECK_INTERVAL_SPIN, 1, 3600);
+    setSpinRange(dialog, IDC_REFRESH_INTERVAL_SPIN, 1, 3600);
+    setSpinRange(dialog, IDC_CRITICAL_LIMIT_SPIN, 0, 100);
+    setSpinRange(dialog, IDC_WARNING_LIMIT_SPIN, 0, 100);
+    if (!settings) return TRUE;
+    CheckDlgButton(dialog, IDC_NOTIFY_CRITICAL, settings->notifyCritical ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, IDC_NOTIFY_WARNING, settings->notifyWarning ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgItemInt(dialog, IDC_CHECK_INTERVAL, settings->checkInterval, FALSE);
+    SetDlgItemInt(dialog, IDC_REFRESH_INTERVAL, settings->refreshInterval, FALSE);
+    SetDlgItemInt(dialog, IDC_CRITICAL_LIMIT, settings->criticalLimit, FALSE);
+    SetDlgItemInt(dialog, IDC_WARNING_LIMIT, settings->warningLimit, FALSE);
+    showStatus(dialog, *settings);
+    return TRUE;  // the dialog manager sets the initial focus
+}
+
+// A text that is not an unsigned number reads as 0.
+uint32_t readNumber(HWND dialog, int id) { return GetDlgItemInt(dialog, id, nullptr, FALSE); }
+
+void OnOk(HWND dialog) {
+    if (RecycleWatchSettings* settings = dialogSettings(dialog)) {
+        settings->notifyCritical = IsDlgButtonChecked(dialog, IDC_NOTIFY_CRITICAL) == BST_CHECKED;
+        settings->notifyWarning = IsDlgButtonChecked(dialog, IDC_NOTIFY_WARNING) == BST_CHECKED;
+        settings->checkInterval = readNumber(dialog, IDC_CHECK_INTERVAL);
+        settings->refreshInterval = readNumber(dialog, IDC_REFRESH_INTERVAL);
+        settings->criticalLimit = readNumber(dialog, IDC_CRITICAL_LIMIT);
+        settings->warningLimit = readNumber(dialog, IDC_WARNING_LIMIT);
+    }
+    EndDialog(dialog, IDOK);
+}
+
+BOOL OnCommand(HWND dialog, int id) {
+    switch (id) {
+    case IDOK: OnOk(dialog); return TRUE;
+    case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
+    default: return FALSE;
+    }
+}
+
+}  // namespace
+
+std::string statusSentence(HINSTANCE module, uint64_t itemCount, uint64_t byteTotal,
+                           const RecycleWatchSettings& settings) {
+    char format[kSentenceSize] = {};
+    if (LoadStringA(module, IDS_STATUS_FORMAT, format, kSentenceSize) <= 0) return "?";
+    const double megabytes = binMegabytes(byteTotal);
+    char sentence[kSentenceSize] = {};
+    std::snprintf(sentence, sizeof sentence, format, megabytes, static_cast<int32_t>(itemCount),
+                  limitPercent(megabytes, settings.criticalLimit),
+                  limitPercent(megabytes, settings.warningLimit));
+    return sentence;
+}
+
+INT_PTR CALLBACK propertiesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return common::Guarded<INT_PTR>(FALSE, [&]() -> INT_PTR {
+        switch (message) {
+        case WM_INITDIALOG:
+            return OnInitDialog(dialog, reinterpret_cast<RecycleWatchSettings*>(lParam));
+        case WM_COMMAND: return OnCommand(dialog, LOWORD(wParam));
+        case WM_CLOSE: EndDialog(dialog, IDCANCEL); return TRUE;
+        default: return FALSE;
+        }
+    });
+}
+
+bool showPropertiesDialog(HINSTANCE module, HWND owner, RecycleWatchSettings* settings) {
+    return DialogBoxParamA(module, MAKEINTRESOURCEA(IDD_PROPERTIES), owner, propertiesDialogProc,
+                           reinterpret_cast<LPARAM>(settings)) == IDOK;
+}
+
+}  // namespace recyclewatch

@@ -1,0 +1,17 @@
+// Resource and control identifiers of the watcher's properties dialog.
+#pragma once
+
+#define IDD_PROPERTIES 102
+#define IDS_STATUS_FORMAT 1
+
+#define IDC_CHECK_INTERVAL 1002
+#define IDC_CHECK_INTERVAL_SPIN 1003
+#define IDC_NOTIFY_CRITICAL 1004
+#define IDC_NOTIFY_WARNING 1005
+#define IDC_CRITICAL_LIMIT 1006
+#define IDC_CRITICAL_LIMIT_SPIN 1007
+#define IDC_WARNING_LIMIT 1008
+#define IDC_WARNING_LIMIT_SPIN 1009
+#define IDC_REFRESH_INTERVAL 1010
+#define IDC_REFRESH_INTERVAL_SPIN 1011
+#define IDC_STATUS 1012

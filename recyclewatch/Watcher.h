@@ -1,0 +1,23 @@
+// The watcher thread: from library load to unload it measures the bin at the
+// check interval in force and tells every watched object about it.
+#pragma once
+
+#include <windows.h>
+
+namespace recyclewatch {
+
+// At load: creates the thread, held back until the first entry point returns
+// (see Watcher.cpp for why).
+void startWatcher();
+// After every entry point: lets the thread run, once, and waits until it is
+// inside its procedure.
+void releaseWatcher();
+// At unload by FreeLibrary: wakes the thread and waits at most 2000 ms for it
+// to end, then terminates it.
+void stopWatcher();
+// At the end of the process: the system has already ended the thread.
+void abandonWatcher();
+
+DWORD WINAPI watcherThreadProc(void*);
+
+}  // namespace recyclewatch

@@ -1,0 +1,132 @@
+#include "slider/Config.h"
+
+#include "slider/ConfigRules.h"
+#include "slider/ThemeBitmaps.h"
+#include "slider/formkit/Canvas.h"
+#include "slider/formkit/ColorDialog.h"
+#include "slider/formkit/Messages.h"
+#include "slider/pUnit.h"
+
+namespace slider {
+
+namespace {
+
+constexpr char kNoneEntry[] = "<None>";
+constexpr char kThemeFolder[] = "\\CurrentTheme\\";
+
+// The selected entry's file, or nothing to load. Entries are names the theme
+// folder listed (or "<None>"), so the path stays inside that folder.
+std::optional<std::string> SelectedFile(const formkit::ComboBox& list) {
+    const int index = list.itemIndex();
+    if (index < 0) return std::nullopt;
+    return ThemeFilePath(list.item(index));
+}
+
+void Refresh(const formkit::ComboBox& list, formkit::Picture& picture) {
+    if (const auto path = SelectedFile(list)) picture.loadFromFile(*path);
+}
+
+void PaintPreview(formkit::PaintBox& box, const formkit::ComboBox& list, const formkit::Picture& picture) {
+    if (box.canvas() == nullptr) return;
+    const int index = list.itemIndex();
+    const bool drawPicture = index < 0 || list.item(index) != kNoneEntry;
+    DrawPreview(*box.canvas(), box.clientWidth(), box.clientHeight(), picture, drawPicture);
+}
+
+}  // namespace
+
+TConfiguration::TConfiguration() {
+    bindings_.bind("FormCreate", this, &TConfiguration::FormCreate);
+    bindings_.bind("FormClose", this, &TConfiguration::FormClose);
+    bindings_.bind("WidthKeyPress", this, &TConfiguration::WidthKeyPress);
+    bindings_.bind("Button1Click", this, &TConfiguration::Button1Click);
+    bindings_.bind("BGroundClick", this, &TConfiguration::BGroundClick);
+    bindings_.bind("Button3Click", this, &TConfiguration::Button3Click);
+    bindings_.bind("TextComboChange", this, &TConfiguration::TextComboChange);
+    bindings_.bind("GaugeComboChange", this, &TConfiguration::GaugeComboChange);
+    bindings_.bind("TextPaintBoxPaint", this, &TConfiguration::TextPaintBoxPaint);
+    bindings_.bind("GaugePaintBoxPaint", this, &TConfiguration::GaugePaintBoxPaint);
+    bindings_.field("Label1", Label1);
+    bindings_.field("Width", Width);
+    bindings_.field("Label2", Label2);
+    bindings_.field("Height", Height);
+    bindings_.field("Label3", Label3);
+    bindings_.field("SType", SType);
+    bindings_.field("Button3", Button3);
+    bindings_.field("Button4", Button4);
+    bindings_.field("Button1", Button1);
+    bindings_.field("Button2", Button2);
+    bindings_.field("GroupBox3", GroupBox3);
+    bindings_.field("GaugeCombo", GaugeCombo);
+    bindings_.field("GaugePaintBox", GaugePaintBox);
+    bindings_.field("GroupBox2", GroupBox2);
+    bindings_.field("TextCombo", TextCombo);
+    bindings_.field("TextPaintBox", TextPaintBox);
+}
+
+bool TConfiguration::Create(const std::string& layoutText, std::string& error) {
+    const auto parsed = formkit::ParseLayout(layoutText);
+    if (!parsed.layout) {
+        error = parsed.error;
+        return false;
+    }
+    return build(*parsed.layout, bindings_, error);
+}
+
+void TConfiguration::FormCreate(Control&) {
+    FAccepted = 0;
+    FClosed = 0;
+    for (const std::string& name : ListThemeBitmaps(hostDirectory + kThemeFolder)) {
+        TextCombo->append(name);
+        GaugeCombo->append(name);
+    }
+    FGaugePicture = std::make_unique<formkit::Picture>();
+    FTextPicture = std::make_unique<formkit::Picture>();
+}
+
+// Only "Set" and "Cancel" close the form.
+void TConfiguration::FormClose(Control&, CloseAction& Action) { Action = CloseAction::None; }
+
+void TConfiguration::WidthKeyPress(Control&, char& Key) {
+    if (Key != '\b' && (Key < '0' || Key > '9')) Key = 0;
+}
+
+void TConfiguration::Button1Click(Control& Sender) {
+    FClosed = 1;
+    if (&Sender == Button1) FAccepted = 1;
+}
+
+void TConfiguration::BGroundClick(Control&) {
+    COLORREF colour = FBackColor;
+    if (formkit::ChooseColour(handle(), colour)) FBackColor = colour;
+}
+
+void TConfiguration::Button3Click(Control&) {
+    COLORREF colour = FSliderColor;
+    if (formkit::ChooseColour(handle(), colour)) FSliderColor = colour;
+}
+
+void TConfiguration::TextComboChange(Control&) { TextPaintBox->repaint(); }
+void TConfiguration::GaugeComboChange(Control&) { GaugePaintBox->repaint(); }
+
+void TConfiguration::TextPaintBoxPaint(Control&) {
+    RefreshTextPaint();
+    PaintPreview(*TextPaintBox, *TextCombo, *FTextPicture);
+}
+
+void TConfiguration::GaugePaintBoxPaint(Control&) {
+    RefreshGaugePaint();
+    PaintPreview(*GaugePaintBox, *GaugeCombo, *FGaugePicture);
+}
+
+void TConfiguration::RefreshTextPaint() { Refresh(*TextCombo, *FTextPicture); }
+void TConfiguration::RefreshGaugePaint() { Refresh(*GaugeCombo, *FGaugePicture); }
+
+void TConfiguration::ProcessMessages() {
+    if (const auto quit = formkit::DrainThreadMessages()) {
+        FQuitCode = quit;
+        FClosed = 1;
+    }
+}
+
+}  // namespace slider

@@ -1,0 +1,119 @@
+// TSConfig's course: disable Tesselon's window, open the form over the
+// object's settings, run the form's own message loop until "Set" or "Cancel",
+// write back after "Set", and give everything back as it was.
+#include "slider/Config.h"
+
+#include "slider/ConfigRules.h"
+#include "slider/formkit/Messages.h"
+#include "slider/pUnit.h"
+
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
+namespace slider {
+
+namespace {
+
+constexpr char kLayoutResource[] = "CONFIGURATION";
+
+// The window that is disabled while the form is open: the owner's parent's
+// parent, as Tesselon nests the window it passes. It is looked up again for
+// enabling, since it may have changed while the form was open.
+HWND HostWindowOf(HWND owner) { return GetParent(GetParent(owner)); }
+
+class HostWindowDisabled {
+public:
+    explicit HostWindowDisabled(HWND owner) : owner_(owner) {
+        if (HWND host = HostWindowOf(owner_)) EnableWindow(host, FALSE);
+    }
+    ~HostWindowDisabled() {
+        if (HWND host = HostWindowOf(owner_)) EnableWindow(host, TRUE);
+    }
+    HostWindowDisabled(const HostWindowDisabled&) = delete;
+    HostWindowDisabled& operator=(const HostWindowDisabled&) = delete;
+
+private:
+    HWND owner_;
+};
+
+void ShowSettings(TConfiguration& form, const SliderSettings& settings) {
+    form.Width->setText(std::to_string(settings.width));
+    form.Height->setText(std::to_string(settings.height));
+    form.FBackColor = settings.backColor;
+    form.FSliderColor = settings.thumbColor;
+    form.TextCombo->setItemIndex(0);
+    form.SType->setItemIndex(settings.sliderType);  // 2 or more shows no selection
+
+    auto match = [](formkit::ComboBox& list, const char (&field)[kNameFieldSize]) {
+        std::vector<std::string> entries;
+        for (int i = 0; i < list.count(); ++i) entries.push_back(list.item(i));
+        list.setItemIndex(MatchStoredName(entries, ReadNameField(field)));
+    };
+    match(*form.TextCombo, settings.backBitmap);
+    form.GaugeCombo->setItemIndex(0);
+    match(*form.GaugeCombo, settings.thumbBitmap);
+}
+
+void WriteChoices(const TConfiguration& form, host::HostObject& object, SliderSettings& settings) {
+    // Each number is read from its edit anew; the first that does not
+    // convert ends the four writes, keeping those made before it.
+    [&] {
+        const auto width = [&] { return TryParseInt32(form.Width->text()); };
+        const auto height = [&] { return TryParseInt32(form.Height->text()); };
+        auto value = width();
+        if (!value) return;
+        settings.width = static_cast<uint16_t>(*value);
+        if (!(value = height())) return;
+        settings.height = static_cast<uint16_t>(*value);
+        if (!(value = width())) return;
+        object.width = *value;
+        if (!(value = height())) return;
+        object.height = *value;
+    }();
+    settings.backColor = form.FBackColor;
+    settings.thumbColor = form.FSliderColor;
+    // A drop-down list always has a selection once the form set one; should
+    // it have none, the stored name stays rather than becoming empty.
+    if (form.TextCombo->itemIndex() >= 0)
+        CopyNameToField(form.TextCombo->item(form.TextCombo->itemIndex()), settings.backBitmap);
+    if (form.GaugeCombo->itemIndex() >= 0)
+        CopyNameToField(form.GaugeCombo->item(form.GaugeCombo->itemIndex()), settings.thumbBitmap);
+    settings.sliderType = static_cast<uint8_t>(form.SType->itemIndex());
+}
+
+// Runs the form; the answer is the exit code of a quit message that closed
+// it, to be posted again once the form is gone and the host window enabled.
+std::optional<int> RunForm(host::HostObject& object, SliderSettings& settings, HWND owner,
+                           const std::optional<std::string>& layoutText) {
+    HostWindowDisabled disabled(owner);
+    if (!layoutText) return std::nullopt;
+    TConfiguration form;
+    std::string error;
+    // A damaged layout opens no form and changes nothing.
+    if (!form.Create(*layoutText, error)) return std::nullopt;
+    ShowSettings(form, settings);
+    form.show();
+    for (;;) {
+        form.ProcessMessages();
+        if (form.FClosed) break;
+        // Closed behind the form's back: as if cancelled, instead of waiting forever.
+        if (!form.alive()) return std::nullopt;
+        formkit::WaitForThreadMessage();
+    }
+    if (form.FAccepted) WriteChoices(form, object, settings);
+    return form.FQuitCode;
+}
+
+}  // namespace
+
+void RunConfiguration(host::HostObject& object, SliderSettings& settings, HWND owner,
+                      const std::optional<std::string>& layoutText) {
+    const std::optional<int> quit = RunForm(object, settings, owner, layoutText);
+    if (quit) PostQuitMessage(*quit);
+}
+
+void RunConfiguration(host::HostObject& object, SliderSettings& settings, HWND owner) {
+    const HMODULE module = reinterpret_cast<HMODULE>(&__ImageBase);
+    RunConfiguration(object, settings, owner, formkit::LoadLayoutResource(module, kLayoutResource));
+}
+
+}  // namespace slider

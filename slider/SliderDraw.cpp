@@ -1,0 +1,90 @@
+#include "slider/SliderDraw.h"
+
+#include "common/Raii.h"
+#include "slider/DragHook.h"
+#include "slider/ThemeBitmaps.h"
+#include "slider/ThumbGeometry.h"
+#include "slider/pUnit.h"
+
+#include <algorithm>
+
+namespace slider {
+
+namespace {
+
+// A block's thumb position can be any 32-bit value; GDI takes coordinates of
+// 27 bits, and the edges must not overflow when the extent is added.
+LONG GdiCoordinate(int64_t value) {
+    constexpr int64_t kLimit = (int64_t{1} << 27) - 1;
+    return static_cast<LONG>(std::clamp(value, -kLimit, kLimit));
+}
+
+void StretchWhole(HDC dc, HBITMAP bitmap, const RECT& target) {
+    const SIZE size = BitmapSize(bitmap);
+    common::UniqueDc source(CreateCompatibleDC(dc));
+    if (!source) return;
+    common::SelectGuard select(source.get(), bitmap);
+    StretchBlt(dc, target.left, target.top, target.right - target.left, target.bottom - target.top,
+               source.get(), 0, 0, size.cx, size.cy, SRCCOPY);
+}
+
+void OutlinedRectangle(HDC dc, const RECT& area, COLORREF fill) {
+    common::UniquePen pen(CreatePen(PS_SOLID, 1, RGB(0, 0, 0)));
+    common::UniqueBrush brush(CreateSolidBrush(fill));
+    common::SelectGuard selectPen(dc, pen.get());
+    common::SelectGuard selectBrush(dc, brush.get());
+    Rectangle(dc, area.left, area.top, area.right, area.bottom);
+}
+
+void RunDragStep(const RECT& window, SliderSettings& settings) {
+    DragResult result;
+    if (settings.sliderType == SLIDER_HORIZONTAL)
+        result = HorizontalDragStep(int64_t{dragState.cursorX} - window.left, settings.width,
+                                    settings.thumbExtent);
+    else
+        result = VerticalDragStep(int64_t{dragState.cursorY} - window.top, settings.height,
+                                  settings.thumbExtent);
+    settings.thumbPos = result.thumbPos;
+    SetVolumeLevel(VolumeDevice(), result.level);
+}
+
+}  // namespace
+
+void PaintBackground(HDC dc, const SliderSettings& settings, const SliderImages* images) {
+    const RECT area{0, 0, settings.width, settings.height};
+    if (images && images->background)
+        StretchWhole(dc, images->background.get(), area);
+    else
+        OutlinedRectangle(dc, area, settings.backColor);
+}
+
+RECT ThumbRect(const SliderSettings& settings) {
+    const ThumbExtent e = SplitExtent(settings.thumbExtent);
+    const int64_t first = int64_t{settings.thumbPos} - e.h;
+    const int64_t last = int64_t{settings.thumbPos} + e.d;
+    if (settings.sliderType == SLIDER_HORIZONTAL)
+        return RECT{GdiCoordinate(first), 0, GdiCoordinate(last), settings.height};
+    return RECT{0, GdiCoordinate(first), settings.width, GdiCoordinate(last)};
+}
+
+void PaintThumb(HDC dc, const SliderSettings& settings, const SliderImages* images) {
+    const RECT thumb = ThumbRect(settings);
+    if (images && images->thumb)
+        StretchWhole(dc, images->thumb.get(), thumb);
+    else
+        OutlinedRectangle(dc, thumb, settings.thumbColor);
+}
+
+void DrawObject(const host::HostObject& object, SliderSettings& settings) {
+    HDC dc = host::HandleFromWord<HDC>(object.dc);
+    RECT window{};
+    if (!GetWindowRect(host::HandleFromWord<HWND>(object.window), &window)) window = RECT{};
+    const SliderImages* images = LiveImages(settings.slot);
+
+    PaintBackground(dc, settings, images);
+    if (settings.sliderType != SLIDER_HORIZONTAL && settings.sliderType != SLIDER_VERTICAL) return;
+    if (dragState.dragging && object.window == dragState.dragWindow) RunDragStep(window, settings);
+    PaintThumb(dc, settings, images);
+}
+
+}  // namespace slider

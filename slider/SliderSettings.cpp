@@ -1,0 +1,22 @@
+#include "slider/SliderSettings.h"
+
+#include <cstring>
+
+namespace slider {
+
+std::string ReadNameField(const char (&field)[kNameFieldSize]) {
+    const void* nul = std::memchr(field, '\0', kNameFieldSize);
+    const size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - field)
+                              : kNameFieldSize;
+    return std::string(field, length);
+}
+
+void WriteDefaults(SliderSettings& settings) {
+    settings.width = 50;
+    settings.height = 100;
+    settings.sliderType = SLIDER_VERTICAL;
+    settings.thumbPos = 0;
+    settings.thumbExtent = 10;
+}
+
+}  // namespace slider

@@ -1,0 +1,75 @@
+#include "slider/Slots.h"
+
+#include "slider/ThemeBitmaps.h"
+#include "slider/ThumbGeometry.h"
+#include "slider/pUnit.h"
+
+namespace slider {
+
+SlotTable slotTable{};
+
+namespace {
+
+void LoadImages(SliderImages& images, SliderSettings& settings) {
+    const std::string thumbName = ReadNameField(settings.thumbBitmap);
+    if (thumbName != kNoBitmap) {
+        images.thumb = LoadThemeBitmap(thumbName);
+        if (images.thumb) {
+            const SIZE size = BitmapSize(images.thumb.get());
+            const LONG extent = settings.sliderType == SLIDER_HORIZONTAL ? size.cx : size.cy;
+            settings.thumbExtent = static_cast<uint16_t>(extent);
+        }
+    }
+    const std::string backName = ReadNameField(settings.backBitmap);
+    if (backName != kNoBitmap) images.background = LoadThemeBitmap(backName);
+}
+
+void PlaceThumb(SliderSettings& settings) {
+    settings.thumbPos = PlacedThumbPos(settings.sliderType, settings.width, settings.height,
+                                       settings.thumbExtent, settings.thumbPos,
+                                       GetVolumeLevel(VolumeDevice()));
+}
+
+}  // namespace
+
+bool IsLiveSlot(int slot) {
+    return slot >= 0 && slot < slotTable.objectCount && slot < kSlotCount &&
+           slotTable.images[slot] != nullptr;
+}
+
+const SliderImages* LiveImages(uint8_t slot) {
+    return IsLiveSlot(slot) ? slotTable.images[slot].get() : nullptr;
+}
+
+void InitObject(const host::HostObject& object, SliderSettings& settings) {
+    const int slot = slotTable.objectCount;
+    if (slot >= kSlotCount) {
+        // Every slot of this load is spent: the object still gets a thumb
+        // where the volume puts it, but no slot, so no bitmaps and no drags.
+        settings.slot = kNoSlot;
+        PlaceThumb(settings);
+        return;
+    }
+    slotTable.windows[slot] = object.window;
+    slotTable.ids[slot] = object.id;
+    slotTable.tags[slot] = object.tag;
+    settings.slot = static_cast<uint8_t>(slot);
+    auto images = std::make_unique<SliderImages>();
+    LoadImages(*images, settings);
+    slotTable.images[slot] = std::move(images);
+    PlaceThumb(settings);
+    slotTable.objectCount = static_cast<uint8_t>(slot + 1);
+}
+
+void UninitObject(SliderSettings& settings) {
+    const int slot = settings.slot;
+    if (!IsLiveSlot(slot)) return;
+    slotTable.windows[slot] = 0;
+    slotTable.ids[slot] = 0;
+    slotTable.tags[slot] = 0;
+    std::unique_ptr<SliderImages> images = std::move(slotTable.images[slot]);
+    images->thumb.reset();
+    images->background.reset();
+}
+
+}  // namespace slider

@@ -1,0 +1,44 @@
+// The process-wide slot tables: what the plug-in keeps about each object it
+// started, and the entry points that start, size and end objects.
+#pragma once
+
+#include "common/Raii.h"
+#include "host/HostContract.h"
+#include "slider/SliderSettings.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace slider {
+
+constexpr int kSlotCount = 100;
+// Written into a block whose TSInit found every slot handed out: no slot
+// ever has this number, so the object draws in colours and ends quietly.
+constexpr uint8_t kNoSlot = 255;
+
+// A slot's bitmaps; either may be absent. The slot owns them.
+struct SliderImages {
+    common::UniqueBitmap background;
+    common::UniqueBitmap thumb;
+};
+
+// Slots are handed out in order and never again during one load of the
+// library, so objectCount also bounds every scan of the tables.
+struct SlotTable {
+    uint32_t windows[kSlotCount];
+    int32_t ids[kSlotCount];
+    int32_t tags[kSlotCount];
+    std::unique_ptr<SliderImages> images[kSlotCount];  // present while the slot is live
+    uint8_t objectCount;
+};
+extern SlotTable slotTable;
+
+// A slot handed out and not yet released.
+bool IsLiveSlot(int slot);
+// The bitmaps of a live slot; nullptr for any other slot byte.
+const SliderImages* LiveImages(uint8_t slot);
+
+void InitObject(const host::HostObject& object, SliderSettings& settings);
+void UninitObject(SliderSettings& settings);
+
+}  // namespace slider

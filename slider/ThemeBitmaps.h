@@ -1,0 +1,24 @@
+// The bitmaps of Tesselon's current theme, named by the settings block.
+#pragma once
+
+#include "common/Raii.h"
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+namespace slider {
+
+// hostDirectory + "\CurrentTheme\" + name, or nothing when the name could
+// lead out of the theme folder: the name comes from a stored block, so a
+// path separator, a drive colon or a ".." name would let it point anywhere.
+std::optional<std::string> ThemeFilePath(const std::string& name);
+
+// The named bitmap held in memory, or an empty owner when the name is unsafe,
+// the file is missing or it is not a bitmap.
+common::UniqueBitmap LoadThemeBitmap(const std::string& name);
+
+SIZE BitmapSize(HBITMAP bitmap);
+
+}  // namespace slider

@@ -1,0 +1,134 @@
+#include "slider/formkit/BitmapFile.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace formkit {
+
+namespace {
+
+// A theme bitmap is a small picture; a file beyond this is not one of ours,
+// and refusing it spares reading a huge file on every paint.
+constexpr uint32_t kMaxFileSize = 64u * 1024 * 1024;
+constexpr int32_t kMaxSide = 16384;
+
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
+    // A directory does not open this way, whatever its name.
+    HANDLE opened = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) return std::nullopt;
+    common::UniqueHandle file(opened);
+    DWORD high = 0;
+    const DWORD size = GetFileSize(file.get(), &high);
+    if (size == INVALID_FILE_SIZE || high != 0 || size > kMaxFileSize) return std::nullopt;
+    std::vector<uint8_t> bytes(size);
+    DWORD read = 0;
+    if (size > 0 && (!ReadFile(file.get(), bytes.data(), size, &read, nullptr) || read != size))
+        return std::nullopt;
+    return bytes;
+}
+
+uint32_t Word32(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+uint16_t Word16(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
+}
+
+// The header as GDI wants it, followed by the colour table or the three
+// masks of a bit-fields bitmap.
+struct Header {
+    BITMAPINFOHEADER info{};
+    std::vector<RGBQUAD> colours;  // or masks, as raw words
+};
+
+std::optional<Header> ReadHeader(const std::vector<uint8_t>& b) {
+    constexpr size_t kFileHeader = 14;
+    if (b.size() < kFileHeader + 12 || b[0] != 'B' || b[1] != 'M') return std::nullopt;
+    const uint32_t headerSize = Word32(b, kFileHeader);
+    if (headerSize > b.size() - kFileHeader) return std::nullopt;
+    Header h;
+    h.info.biSize = sizeof(BITMAPINFOHEADER);
+    size_t entrySize = 4;
+    if (headerSize == 12) {  // the old core header: 16-bit sides, 3-byte colours
+        h.info.biWidth = Word16(b, kFileHeader + 4);
+        h.info.biHeight = Word16(b, kFileHeader + 6);
+        h.info.biPlanes = Word16(b, kFileHeader + 8);
+        h.info.biBitCount = Word16(b, kFileHeader + 10);
+        h.info.biCompression = BI_RGB;
+        entrySize = 3;
+    } else if (headerSize >= 40 && headerSize <= 124) {
+        h.info.biWidth = static_cast<int32_t>(Word32(b, kFileHeader + 4));
+        h.info.biHeight = static_cast<int32_t>(Word32(b, kFileHeader + 8));
+        h.info.biPlanes = Word16(b, kFileHeader + 12);
+        h.info.biBitCount = Word16(b, kFileHeader + 14);
+        h.info.biCompression = Word32(b, kFileHeader + 16);
+        h.info.biClrUsed = Word32(b, kFileHeader + 32);
+    } else {
+        return std::nullopt;
+    }
+    const int32_t height = h.info.biHeight;
+    if (h.info.biWidth <= 0 || h.info.biWidth > kMaxSide || height == 0 || height > kMaxSide ||
+        height < -kMaxSide || h.info.biPlanes != 1)
+        return std::nullopt;
+    const WORD bits = h.info.biBitCount;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return std::nullopt;
+    // Run-length pictures are refused: decoding them means trusting their runs.
+    const bool bitFields = h.info.biCompression == BI_BITFIELDS;
+    if (h.info.biCompression != BI_RGB && !(bitFields && (bits == 16 || bits == 32))) return std::nullopt;
+
+    size_t at = kFileHeader + headerSize;
+    if (bitFields) {
+        // A plain info header is followed by the masks; larger headers hold them.
+        const size_t masksAt = headerSize == 40 ? at : kFileHeader + 40;
+        if (masksAt + 12 > b.size()) return std::nullopt;
+        for (int i = 0; i < 3; ++i) {
+            const uint32_t mask = Word32(b, masksAt + 4 * i);
+            RGBQUAD raw;
+            std::memcpy(&raw, &mask, sizeof raw);
+            h.colours.push_back(raw);
+        }
+        if (headerSize == 40) at += 12;
+    } else if (bits <= 8) {
+        const uint32_t most = 1u << bits;
+        const uint32_t count = h.info.biClrUsed == 0 ? most : h.info.biClrUsed;
+        if (count > most || at + static_cast<uint64_t>(count) * entrySize > b.size()) return std::nullopt;
+        for (uint32_t i = 0; i < count; ++i, at += entrySize)
+            h.colours.push_back(RGBQUAD{b[at], b[at + 1], b[at + 2], 0});
+        h.info.biClrUsed = count;
+    } else {
+        h.info.biClrUsed = 0;
+    }
+    return h;
+}
+
+}  // namespace
+
+common::UniqueBitmap ReadBitmapFile(const std::string& path) {
+    const auto bytes = ReadWholeFile(path);
+    if (!bytes) return {};
+    const auto header = ReadHeader(*bytes);
+    if (!header) return {};
+
+    const BITMAPINFOHEADER& info = header->info;
+    const uint64_t stride = ((static_cast<uint64_t>(info.biWidth) * info.biBitCount + 31) / 32) * 4;
+    const uint64_t rows = info.biHeight < 0 ? -static_cast<int64_t>(info.biHeight) : info.biHeight;
+    const uint64_t pixelBytes = stride * rows;
+    const uint32_t offset = Word32(*bytes, 10);
+    if (offset > bytes->size() || pixelBytes > bytes->size() - offset) return {};
+
+    std::vector<uint8_t> bitmapInfo(sizeof(BITMAPINFOHEADER) + header->colours.size() * sizeof(RGBQUAD));
+    std::memcpy(bitmapInfo.data(), &info, sizeof info);
+    if (!header->colours.empty())
+        std::memcpy(bitmapInfo.data() + sizeof info, header->colours.data(),
+                    header->colours.size() * sizeof(RGBQUAD));
+    void* bits = nullptr;
+    common::UniqueBitmap bitmap(CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(bitmapInfo.data()),
+                                                 DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap || bits == nullptr) return {};
+    std::memcpy(bits, bytes->data() + offset, static_cast<size_t>(pixelBytes));
+    return bitmap;
+}
+
+}  // namespace formkit

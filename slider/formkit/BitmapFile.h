@@ -1,0 +1,17 @@
+// Windows bitmap files read with every size checked against the file, so a
+// damaged theme file is refused instead of read past its end.
+#pragma once
+
+#include "common/Raii.h"
+
+#include <optional>
+#include <string>
+
+namespace formkit {
+
+// A DIB section holding the file's pixels, or an empty owner when the file is
+// missing, not a plain file, or not an uncompressed (or bit-fields) bitmap of
+// 1, 4, 8, 16, 24 or 32 bits whose sizes fit the file.
+common::UniqueBitmap ReadBitmapFile(const std::string& path);
+
+}  // namespace formkit

@@ -1,0 +1,139 @@
+#include "slider/formkit/Controls.h"
+
+#include "common/Barrier.h"
+#include "slider/formkit/Canvas.h"
+
+namespace formkit {
+
+std::string Control::text() const {
+    const int length = GetWindowTextLengthA(window_);
+    if (length <= 0) return {};
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    const int copied = GetWindowTextA(window_, &text[0], length + 1);
+    text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
+    return text;
+}
+
+void Control::setText(const std::string& text) { SetWindowTextA(window_, text.c_str()); }
+
+int Control::clientWidth() const {
+    RECT client{};
+    GetClientRect(window_, &client);
+    return client.right;
+}
+
+int Control::clientHeight() const {
+    RECT client{};
+    GetClientRect(window_, &client);
+    return client.bottom;
+}
+
+void Control::repaint() {
+    InvalidateRect(window_, nullptr, TRUE);
+    UpdateWindow(window_);
+}
+
+void ComboBox::append(const std::string& entry) {
+    SendMessageA(handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+}
+
+int ComboBox::count() const {
+    const LRESULT n = SendMessageA(handle(), CB_GETCOUNT, 0, 0);
+    return n == CB_ERR ? 0 : static_cast<int>(n);
+}
+
+std::string ComboBox::item(int index) const {
+    const LRESULT length = SendMessageA(handle(), CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+    if (length == CB_ERR || length < 0) return {};
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    const LRESULT copied =
+        SendMessageA(handle(), CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(copied == CB_ERR || copied < 0 ? 0 : static_cast<size_t>(copied));
+    return text;
+}
+
+int ComboBox::itemIndex() const {
+    const LRESULT index = SendMessageA(handle(), CB_GETCURSEL, 0, 0);
+    return index == CB_ERR ? -1 : static_cast<int>(index);
+}
+
+void ComboBox::setItemIndex(int index) {
+    if (index < 0 || index >= count()) index = -1;
+    SendMessageA(handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+void Edit::subclass() {
+    SetWindowLongPtrA(handle(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    original_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Edit::WindowProc)));
+}
+
+LRESULT CALLBACK Edit::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<Edit*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (self == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+    return self->filter(window, message, wParam, lParam);
+}
+
+LRESULT Edit::filter(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const WNDPROC original = original_;
+    if (message == WM_CHAR && onKeyPress) {
+        char key = static_cast<char>(wParam);
+        const bool keep = common::Guarded(false, [&] {
+            onKeyPress(*this, key);
+            return true;
+        });
+        if (!keep || key == 0) return 0;
+        wParam = static_cast<unsigned char>(key);
+    } else if (message == WM_NCDESTROY) {
+        // The window outlives nothing of ours: hand it back to its class.
+        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        attach(nullptr);
+    }
+    return CallWindowProcA(original, window, message, wParam, lParam);
+}
+
+const char PaintBox::kClassName[] = "FormkitPaintBox";
+
+LRESULT CALLBACK PaintBox::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<PaintBox*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    switch (message) {
+    case WM_PAINT:
+        if (self) {
+            self->paint(window);
+            return 0;
+        }
+        break;
+    case WM_PRINTCLIENT:
+        if (self) self->paintOn(reinterpret_cast<HDC>(wParam));
+        return 0;
+    case WM_NCDESTROY:
+        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        if (self) self->attach(nullptr);
+        break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void PaintBox::paint(HWND window) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    if (dc != nullptr) paintOn(dc);
+    EndPaint(window, &ps);
+}
+
+void PaintBox::paintOn(HDC dc) {
+    Canvas canvas(dc);
+    canvas_ = &canvas;
+    common::Guarded(0, [&] {
+        if (onPaint) onPaint(*this);
+        return 0;
+    });
+    canvas_ = nullptr;
+}
+
+}  // namespace formkit

@@ -1,0 +1,109 @@
+// The controls a form is built of: each wraps one real Win32 window that the
+// form created and destroys. Events are plain function objects the form binds
+// by handler name when it builds itself.
+#pragma once
+
+#include "slider/formkit/Layout.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace formkit {
+
+class Canvas;
+class Control;
+
+enum class CloseAction { None, Hide };
+
+using NotifyEvent = std::function<void(Control& sender)>;
+using KeyPressEvent = std::function<void(Control& sender, char& key)>;
+using CloseEvent = std::function<void(Control& sender, CloseAction& action)>;
+
+class Control {
+public:
+    Control(ControlKind kind, std::string name, int id) : kind_(kind), name_(std::move(name)), id_(id) {}
+    virtual ~Control() = default;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    ControlKind kind() const { return kind_; }
+    const std::string& name() const { return name_; }
+    int id() const { return id_; }
+    HWND handle() const { return window_; }
+
+    std::string text() const;
+    void setText(const std::string& text);
+    int clientWidth() const;
+    int clientHeight() const;
+    // Invalidates the whole control and paints it before returning.
+    void repaint();
+
+    // Set by the form once the window exists (and cleared when it goes).
+    void attach(HWND window) { window_ = window; }
+
+private:
+    ControlKind kind_;
+    std::string name_;
+    int id_;
+    HWND window_ = nullptr;
+};
+
+class Button : public Control {
+public:
+    using Control::Control;
+    NotifyEvent onClick;
+};
+
+// A drop-down list without typing. Entries are appended, read and selected
+// by index; -1 is "no selection".
+class ComboBox : public Control {
+public:
+    using Control::Control;
+    NotifyEvent onChange;
+
+    void append(const std::string& entry);
+    int count() const;
+    std::string item(int index) const;  // empty when the index names no entry
+    int itemIndex() const;
+    // An index outside the entries clears the selection.
+    void setItemIndex(int index);
+};
+
+// A single-line edit whose typed characters pass through onKeyPress first:
+// a handler that sets the character to 0 drops it.
+class Edit : public Control {
+public:
+    using Control::Control;
+    KeyPressEvent onKeyPress;
+
+    void subclass();  // called once by the form after creation
+    static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
+
+private:
+    LRESULT filter(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    WNDPROC original_ = nullptr;
+};
+
+// A small window of its own whose whole look is what onPaint draws on its
+// canvas; the form's face colour shows where nothing is drawn. It paints
+// into any DC it is handed with WM_PRINTCLIENT, too.
+class PaintBox : public Control {
+public:
+    using Control::Control;
+    NotifyEvent onPaint;
+
+    // The canvas of the paint under way; null outside onPaint.
+    Canvas* canvas() const { return canvas_; }
+
+    static const char kClassName[];
+    static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
+
+private:
+    void paint(HWND window);
+    void paintOn(HDC dc);
+    Canvas* canvas_ = nullptr;
+};
+
+}  // namespace formkit

@@ -1,0 +1,70 @@
+// A form built at run time from a layout: a tool window with the layout's
+// real Win32 controls, whose events reach the handlers the layout names.
+#pragma once
+
+#include "common/Raii.h"
+#include "slider/formkit/Controls.h"
+#include "slider/formkit/Bindings.h"
+#include "slider/formkit/Layout.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace formkit {
+
+class Form {
+public:
+    Form() = default;
+    virtual ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    // Creates the hidden window and every control, binds each event to its
+    // handler and each field to its control, and runs the create event. When
+    // the layout asks for a handler that is missing, a field finds no control,
+    // or a window cannot be made, the answer is false with the reason, and
+    // nothing of the form is left.
+    bool build(const Layout& layout, const Bindings& bindings, std::string& error);
+
+    // Centred on the screen, not modal.
+    void show();
+
+    HWND handle() const { return window_.get(); }
+    // False once the window is gone, whoever destroyed it.
+    bool alive() const { return static_cast<bool>(window_); }
+    // The form itself, as the sender of its own events.
+    Control& self() { return *controls_.front(); }
+
+    // The control of that name and type, or null.
+    template <typename T>
+    T* find(const std::string& name) const {
+        for (const auto& control : controls_)
+            if (control->name() == name) return dynamic_cast<T*>(control.get());
+        return nullptr;
+    }
+
+    static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
+
+private:
+    bool createWindow(const ControlPlan& plan, std::string& error);
+    bool createControl(const Layout& layout, const ControlPlan& plan, size_t index, std::string& error);
+    bool bindEvents(const Layout& layout, const Bindings& bindings, std::string& error);
+    bool bindFields(const Bindings& bindings, std::string& error);
+    void teardown();
+
+    LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void onCommand(int id, int code);
+    void onClose();
+    void onDestroyed(HWND window);
+
+    std::vector<std::unique_ptr<Control>> controls_;  // the form's own first, then as laid out
+    NotifyEvent onCreate_;
+    CloseEvent onClose_;
+    common::UniqueFont font_;
+    common::UniqueWindow window_;  // destroyed before the controls and the font
+};
+
+}  // namespace formkit

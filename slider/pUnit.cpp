@@ -1,0 +1,104 @@
+#include "slider/pUnit.h"
+
+#include "common/Raii.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace slider {
+
+static_assert(sizeof(WAVEOUTCAPSA) == 52, "the record size the device query passes");
+
+std::string hostDirectory;
+int32_t volumeDevice = kNoDevice;
+
+namespace {
+
+constexpr char kHostKey[] = "Software\\Halvane\\Tesselon";
+constexpr char kDirectoryValue[] = "Directory";
+
+bool deviceChosen = false;
+
+// Device identifiers stand in for handles in the volume calls.
+HWAVEOUT DeviceHandle(int32_t device) {
+    return reinterpret_cast<HWAVEOUT>(static_cast<UINT_PTR>(static_cast<uint32_t>(device)));
+}
+
+}  // namespace
+
+void CopyNameToField(const std::string& name, char (&field)[kNameFieldSize]) {
+    const size_t length = name.size() < kNameFieldSize - 1 ? name.size() : kNameFieldSize - 1;
+    std::memcpy(field, name.data(), length);
+    std::memset(field + length, 0, kNameFieldSize - length);
+}
+
+WaveOutApi SystemWaveOutApi() {
+    return WaveOutApi{waveOutGetNumDevs, waveOutGetDevCapsA, waveOutGetVolume, waveOutSetVolume};
+}
+
+WaveOutApi waveOutApi = SystemWaveOutApi();
+
+std::string ReadHostDirectory() {
+    common::UniqueHKey key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kHostKey, 0, KEY_READ, key.put()) != ERROR_SUCCESS)
+        return {};
+    DWORD size = 0;
+    if (RegQueryValueExA(key.get(), kDirectoryValue, nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS)
+        return {};
+    // The value may grow between asking its size and reading it; the failed
+    // read then reports the new size.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        std::vector<char> bytes(size);
+        const LONG status = RegQueryValueExA(key.get(), kDirectoryValue, nullptr, nullptr,
+                                             reinterpret_cast<BYTE*>(bytes.data()), &size);
+        if (status == ERROR_MORE_DATA) continue;
+        if (status != ERROR_SUCCESS) return {};
+        bytes.resize(std::min<size_t>(size, bytes.size()));
+        const auto nul = std::find(bytes.begin(), bytes.end(), '\0');
+        return std::string(bytes.begin(), nul);
+    }
+    return {};
+}
+
+int32_t FindVolumeDevice() {
+    const UINT count = waveOutApi.getNumDevs();
+    for (UINT device = 0; device < count; ++device) {
+        WAVEOUTCAPSA caps{};
+        if (waveOutApi.getDevCaps(device, &caps, sizeof caps) != MMSYSERR_NOERROR) continue;
+        if (caps.dwSupport & WAVECAPS_VOLUME) return static_cast<int32_t>(device);
+    }
+    return kNoDevice;
+}
+
+int32_t GetVolumeLevel(int32_t device) {
+    if (device == kNoDevice) return 0;
+    DWORD volume = 0;
+    if (waveOutApi.getVolume(DeviceHandle(device), &volume) != MMSYSERR_NOERROR) return 0;
+    return static_cast<int32_t>((volume >> 16) >> 8);
+}
+
+void SetVolumeLevel(int32_t device, uint8_t level) {
+    if (device == kNoDevice) return;
+    const DWORD half = static_cast<DWORD>(level) << 8;
+    waveOutApi.setVolume(DeviceHandle(device), (half << 16) | half);
+}
+
+void ChooseVolumeDevice() {
+    deviceChosen = true;
+    volumeDevice = FindVolumeDevice();
+}
+
+int32_t VolumeDevice() {
+    if (!deviceChosen) ChooseVolumeDevice();
+    return volumeDevice;
+}
+
+void InitializeUnit() { hostDirectory = ReadHostDirectory(); }
+
+void FinalizeUnit() {
+    hostDirectory.clear();
+    hostDirectory.shrink_to_fit();
+}
+
+}  // namespace slider

@@ -1,0 +1,54 @@
+// Tesselon's directory and the sound device whose volume the slider sets.
+#pragma once
+
+#include "slider/SliderSettings.h"
+
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <cstdint>
+#include <string>
+
+namespace slider {
+
+// The wave-out calls, in one table a test can replace: Wine's wave-out
+// functions refuse device identifiers, so the device search and the volume
+// word arithmetic can only be shown through this seam.
+struct WaveOutApi {
+    UINT(WINAPI* getNumDevs)();
+    MMRESULT(WINAPI* getDevCaps)(UINT_PTR device, LPWAVEOUTCAPSA caps, UINT size);
+    MMRESULT(WINAPI* getVolume)(HWAVEOUT device, LPDWORD volume);
+    MMRESULT(WINAPI* setVolume)(HWAVEOUT device, DWORD volume);
+};
+extern WaveOutApi waveOutApi;
+WaveOutApi SystemWaveOutApi();
+
+constexpr int32_t kNoDevice = -1;
+
+// Read once when the library loads; empty when the registry holds no value.
+extern std::string hostDirectory;
+
+std::string ReadHostDirectory();
+int32_t FindVolumeDevice();
+// 0..255 from the right channel; 0 without a device or when the read fails.
+int32_t GetVolumeLevel(int32_t device);
+void SetVolumeLevel(int32_t device, uint8_t level);
+
+// The device whose volume the slider follows and sets, or kNoDevice.
+extern int32_t volumeDevice;
+// Runs the device search and keeps its answer in volumeDevice.
+void ChooseVolumeDevice();
+// volumeDevice, chosen once per load of the library, at the first entry
+// point that needs it rather than inside DllMain: on first use the multimedia
+// layer loads drivers and starts COM, which Windows rules out under the
+// loader lock.
+int32_t VolumeDevice();
+
+// Writes at most 30 characters of the name and a NUL into the 31-byte field;
+// the bytes after the NUL are zeroed, so no older name shows through.
+void CopyNameToField(const std::string& name, char (&field)[kNameFieldSize]);
+
+void InitializeUnit();
+void FinalizeUnit();
+
+}  // namespace slider

@@ -1,0 +1,122 @@
+#include "tests/deskhost/DeskFixture.h"
+
+#include "common/Raii.h"
+
+namespace deskhosttest {
+
+std::string TestDirectory() {
+    char path[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string text = path;
+    return text.substr(0, text.find_last_of("\\/"));
+}
+
+std::string ReadFileBytes(const std::string& path) {
+    std::string bytes;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return bytes;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
+    CloseHandle(file);
+    return bytes;
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+namespace {
+template <typename Fn>
+Fn Entry(HMODULE module, const char* name) {
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+}  // namespace
+
+FakeLibrary::FakeLibrary(const std::string& name) {
+    module_ = LoadLibraryA((TestDirectory() + "\\" + name + ".dll").c_str());
+    if (!module_) return;
+    count_ = Entry<FakeCallCountFn>(module_, "FakeCallCount");
+    at_ = Entry<FakeCallAtFn>(module_, "FakeCallAt");
+    reset_ = Entry<FakeResetFn>(module_, "FakeReset");
+    setInitResult_ = Entry<FakeSetInitResultFn>(module_, "FakeSetInitResult");
+    reset_();
+}
+
+FakeLibrary::~FakeLibrary() {
+    if (module_) FreeLibrary(module_);
+}
+
+std::vector<fake::Call> FakeLibrary::calls() const {
+    std::vector<fake::Call> result;
+    for (int32_t i = 0; i < count_(); ++i) result.push_back(*at_(i));
+    return result;
+}
+
+std::vector<fake::Call> FakeLibrary::callsOf(int32_t id) const {
+    std::vector<fake::Call> result;
+    for (const fake::Call& call : calls())
+        if (call.id == id) result.push_back(call);
+    return result;
+}
+
+void DeskFixture::SetUp() {
+    char temp[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, temp);
+    folder = std::string(temp) + "deskhost-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+             std::to_string(GetTickCount());
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr)) << folder;
+    drawn = std::make_unique<FakeLibrary>("FakeDrawn");
+    tile = std::make_unique<FakeLibrary>("FakeTile");
+    odd = std::make_unique<FakeLibrary>("FakeOdd");
+    ASSERT_TRUE(drawn->loaded() && tile->loaded() && odd->loaded()) << "fakes in " << TestDirectory();
+}
+
+void DeskFixture::TearDown() {
+    hostRun.reset();
+    journal.reset();
+    drawn.reset();
+    tile.reset();
+    odd.reset();
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do DeleteFileA((folder + "\\" + entry.cFileName).c_str());
+        while (FindNextFileA(search, &entry));
+        FindClose(search);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+deskhost::HostRun& DeskFixture::start(const std::string& pluginDirectory) {
+    hostRun.reset();
+    deskhost::Options options;
+    options.desktopPath = desktopPath();
+    options.pluginDirectory = pluginDirectory.empty() ? TestDirectory() : pluginDirectory;
+    journal = std::make_unique<deskhost::Journal>();
+    hostRun = std::make_unique<deskhost::HostRun>(options, *journal);
+    EXPECT_TRUE(hostRun->start());
+    return *hostRun;
+}
+
+void DeskFixture::finish() {
+    EXPECT_TRUE(hostRun->finish());
+}
+
+deskhost::DeskObject& DeskFixture::object(int32_t id) {
+    deskhost::DeskObject* found = desk().find(id);
+    if (!found) throw std::runtime_error("no object " + std::to_string(id));
+    return *found;
+}
+
+std::string Section(const std::string& name, const std::string& plugin, int x, int y,
+                    const std::string& extra) {
+    return "[" + name + "]\r\nplugin=" + plugin + "\r\nx=" + std::to_string(x) +
+           "\r\ny=" + std::to_string(y) + "\r\n" + extra;
+}
+
+}  // namespace deskhosttest

@@ -1,0 +1,172 @@
+#include "tests/meter/DialogDriver.h"
+
+#include <thread>
+
+namespace dialogs {
+
+namespace {
+
+// Control ids of the platform's colour chooser template.
+constexpr int kChooserRed = 706, kChooserGreen = 707, kChooserBlue = 708;
+constexpr int kChooserAddCustom = 712, kChooserDefineCustom = 719, kChooserCustomArea = 721;
+
+std::string WindowText(HWND window) {
+    char text[512] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+struct Search {
+    const std::string* caption;
+    HWND owner;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK Collect(HWND window, LPARAM lParam) {
+    auto* search = reinterpret_cast<Search*>(lParam);
+    if (WindowText(window) != *search->caption) return TRUE;
+    if (search->owner && GetWindow(window, GW_OWNER) != search->owner) return TRUE;
+    // A modal dialog is shown once it has initialised its controls.
+    if (IsWindowVisible(window)) search->found.push_back(window);
+    return TRUE;
+}
+
+BOOL CALLBACK FindOwnedDialog(HWND window, LPARAM lParam) {
+    auto* search = reinterpret_cast<Search*>(lParam);
+    char className[32] = {};
+    GetClassNameA(window, className, sizeof className);
+    if (GetWindow(window, GW_OWNER) == search->owner && std::string(className) == "#32770" &&
+        IsWindowVisible(window))
+        search->found.push_back(window);
+    return TRUE;
+}
+
+}  // namespace
+
+std::vector<HWND> ThreadWindows(DWORD thread, const std::string& caption, HWND owner) {
+    Search search{&caption, owner, {}};
+    EnumThreadWindows(thread, Collect, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND WaitForWindow(DWORD thread, const std::string& caption, HWND owner,
+                   std::chrono::milliseconds timeout) {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            const auto windows = ThreadWindows(thread, caption, owner);
+            found = windows.empty() ? nullptr : windows.front();
+            return found != nullptr;
+        },
+        timeout);
+    return found;
+}
+
+bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!done()) {
+        if (Clock::now() >= deadline) return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+bool WaitUntilGone(HWND window, std::chrono::milliseconds timeout) {
+    return WaitUntil([&] { return !IsWindow(window); }, timeout);
+}
+
+LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    DWORD_PTR result = 0;
+    SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, 5000, &result);
+    return static_cast<LRESULT>(result);
+}
+
+std::string Text(HWND dialog, int id) {
+    char text[512] = {};
+    Send(GetDlgItem(dialog, id), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+void SetText(HWND dialog, int id, const std::string& text) {
+    Send(GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+bool Checked(HWND dialog, int id) { return Send(GetDlgItem(dialog, id), BM_GETCHECK) == BST_CHECKED; }
+
+int Selection(HWND dialog, int id) {
+    return static_cast<int>(Send(GetDlgItem(dialog, id), CB_GETCURSEL));
+}
+
+std::string SelectionText(HWND dialog, int id) {
+    const int index = Selection(dialog, id);
+    if (index == CB_ERR) return {};
+    char text[256] = {};
+    Send(GetDlgItem(dialog, id), CB_GETLBTEXT, static_cast<WPARAM>(index),
+         reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+void Select(HWND dialog, int id, int index) {
+    HWND list = GetDlgItem(dialog, id);
+    Send(list, CB_SETCURSEL, static_cast<WPARAM>(index));
+    Send(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+}
+
+void Click(HWND dialog, int id) { Send(GetDlgItem(dialog, id), BM_CLICK); }
+
+void PostClick(HWND dialog, int id) {
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+void PostKey(HWND window, UINT virtualKey) {
+    const UINT scan = MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC);
+    PostMessageA(window, WM_KEYDOWN, virtualKey, 1 | (scan << 16));
+    PostMessageA(window, WM_KEYUP, virtualKey, 1 | (scan << 16) | (3u << 30));
+}
+
+void PostCloseBox(HWND window) { PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+HWND WaitForColourChooser(DWORD thread, HWND dialog) {
+    HWND found = nullptr;
+    WaitUntil([&] {
+        Search search{nullptr, dialog, {}};
+        EnumThreadWindows(thread, FindOwnedDialog, reinterpret_cast<LPARAM>(&search));
+        found = search.found.empty() ? nullptr : search.found.front();
+        return found != nullptr;
+    });
+    return found;
+}
+
+COLORREF ColourChooser::shown() const {
+    auto field = [&](int id) { return static_cast<BYTE>(std::stoi("0" + Text(window_, id))); };
+    return RGB(field(kChooserRed), field(kChooserGreen), field(kChooserBlue));
+}
+
+void ColourChooser::type(COLORREF colour) const {
+    const std::pair<int, int> fields[] = {
+        {kChooserRed, GetRValue(colour)}, {kChooserGreen, GetGValue(colour)}, {kChooserBlue, GetBValue(colour)}};
+    // Setting the text notifies the chooser as typing does.
+    for (const auto& [id, value] : fields) SetText(window_, id, std::to_string(value));
+}
+
+bool ColourChooser::fullyOpen() const {
+    return !IsWindowEnabled(GetDlgItem(window_, kChooserDefineCustom)) &&
+           IsWindowVisible(GetDlgItem(window_, kChooserRed));
+}
+
+void ColourChooser::addToCustomColours() const { Click(window_, kChooserAddCustom); }
+
+void ColourChooser::pickCustomColour(int index) const {
+    RECT area{};
+    GetWindowRect(GetDlgItem(window_, kChooserCustomArea), &area);
+    const int columns = 8, rows = 2;
+    POINT point{area.left + (2 * (index % columns) + 1) * (area.right - area.left) / (2 * columns),
+                area.top + (2 * (index / columns) + 1) * (area.bottom - area.top) / (2 * rows)};
+    ScreenToClient(window_, &point);
+    const LPARAM at = MAKELPARAM(point.x, point.y);
+    Send(window_, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    Send(window_, WM_LBUTTONUP, 0, at);
+}
+
+}  // namespace dialogs

@@ -1,0 +1,44 @@
+// Opens Meterra's dialogs for a screenshot: `meter_dialog_show config DLL`
+// shows "Meterra Config", `... about DLL` the About box over it. Prints
+// READY once the dialog is up and then waits to be ended.
+#include "host/HostContract.h"
+#include "meter/MeterDialogIds.h"
+#include "meter/MeterSettings.h"
+#include "tests/meter/DialogDriver.h"
+
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+int main(int argc, char** argv) {
+    if (argc != 3 || (std::strcmp(argv[1], "config") != 0 && std::strcmp(argv[1], "about") != 0)) {
+        std::fprintf(stderr, "usage: meter_dialog_show config|about PATH\\Meterra.dll\n");
+        return 2;
+    }
+    const bool about = std::strcmp(argv[1], "about") == 0;
+    HMODULE meterra = LoadLibraryA(argv[2]);
+    if (!meterra) {
+        std::fprintf(stderr, "cannot load %s\n", argv[2]);
+        return 1;
+    }
+    auto defaults = reinterpret_cast<host::TSDefaultFn>(GetProcAddress(meterra, "TSDefault"));
+    auto config = reinterpret_cast<host::TSConfigFn>(GetProcAddress(meterra, "TSConfig"));
+    if (!defaults || !config) return 1;
+
+    meter::MeterSettings block{};
+    defaults(nullptr, &block);
+    const DWORD uiThread = GetCurrentThreadId();
+    std::thread player([&] {
+        HWND dialog = dialogs::WaitForWindow(uiThread, "Meterra Config");
+        if (dialog && about) {
+            dialogs::PostClick(dialog, IDC_ABOUT);
+            dialog = dialogs::WaitForWindow(uiThread, "About Meterra", dialog);
+        }
+        std::printf(dialog ? "READY\n" : "no dialog appeared\n");
+        std::fflush(stdout);
+    });
+    host::HostObject object{};
+    config(&object, &block, nullptr);
+    player.join();
+    return 0;
+}

@@ -1,0 +1,73 @@
+#include "tests/meter/UrlRecorder.h"
+
+#include <windows.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+constexpr char kRecordSwitch[] = "--record-url";
+
+bool readDefault(const std::string& key, std::string& value) {
+    HKEY handle = nullptr;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_QUERY_VALUE, &handle) != ERROR_SUCCESS)
+        return false;
+    char text[1024] = {};
+    DWORD size = sizeof text - 1;
+    const bool ok = RegQueryValueExA(handle, nullptr, nullptr, nullptr,
+                                     reinterpret_cast<BYTE*>(text), &size) == ERROR_SUCCESS;
+    RegCloseKey(handle);
+    if (ok) value = text;
+    return ok;
+}
+
+bool writeDefault(const std::string& key, const std::string& value) {
+    HKEY handle = nullptr;
+    if (RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                        &handle, nullptr) != ERROR_SUCCESS)
+        return false;
+    const bool ok = RegSetValueExA(handle, nullptr, 0, REG_SZ,
+                                   reinterpret_cast<const BYTE*>(value.c_str()),
+                                   static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
+    RegCloseKey(handle);
+    return ok;
+}
+
+}  // namespace
+
+UrlRecorder::UrlRecorder(const std::string& scheme)
+    : commandKey_(scheme + "\\shell\\open\\command") {
+    char folder[MAX_PATH] = {}, program[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, folder);
+    GetModuleFileNameA(nullptr, program, MAX_PATH);
+    file_ = std::string(folder) + "meterra-url-" + std::to_string(GetCurrentProcessId()) + ".txt";
+    DeleteFileA(file_.c_str());
+    hadCommand_ = readDefault(commandKey_, previousCommand_);
+    installed_ = writeDefault(commandKey_, std::string("\"") + program + "\" " + kRecordSwitch +
+                                               " \"%1\" \"" + file_ + "\"");
+}
+
+UrlRecorder::~UrlRecorder() {
+    if (hadCommand_) writeDefault(commandKey_, previousCommand_);
+    else RegDeleteKeyA(HKEY_CLASSES_ROOT, commandKey_.c_str());
+    DeleteFileA(file_.c_str());
+}
+
+std::string UrlRecorder::recorded() const {
+    std::ifstream in(file_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool UrlRecorder::RecordIfAsked(int argc, char** argv) {
+    if (argc != 4 || std::string(argv[1]) != kRecordSwitch) return false;
+    // Written whole and then renamed, so the test never reads half an address.
+    const std::string partial = std::string(argv[3]) + ".part";
+    {
+        std::ofstream out(partial, std::ios::binary);
+        out << argv[2];
+    }
+    MoveFileExA(partial.c_str(), argv[3], MOVEFILE_REPLACE_EXISTING);
+    return true;
+}

@@ -1,0 +1,168 @@
+// Library load and unload with the watcher thread: how fast and how the
+// thread ends, a tight load/unload loop, and the end of the process.
+#include "tests/recyclewatch/ThreadCensus.h"
+#include "tests/recyclewatch/WatcherFixture.h"
+#include "tests/support/Fuzz.h"
+
+#include <cstdio>
+
+using namespace std::chrono_literals;
+
+namespace trashtest {
+namespace {
+
+class Lifecycle : public ::testing::Test {
+protected:
+    void SetUp() override { trash.clear(); }
+    void TearDown() override { trash.clear(); }
+    TrashFolder trash;
+};
+
+struct UnloadCase {
+    const char* name;
+    uint32_t checkInterval;
+    int items;
+    int settleMs;  // time for the thread to reach its pause (or keep polling)
+};
+
+TEST_F(Lifecycle, UnloadWakesThePausingThreadWhichEndsByItselfAtOnce) {
+    const UnloadCase cases[] = {
+        {"pausing 4 s", 4, 2, 400},
+        {"pausing 1 s", 1, 2, 400},
+        {"polling without pause", 0, 25, 400},
+        {"no object, pausing 4 s", 4, 0, 0},
+        {"during the first poll", 4, 25, 0},
+    };
+    testsupport::HostWindow mainWindow;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        trash.clear();
+        trash.addMany(c.items);
+        const auto before = ThreadsOfThisProcess();
+        testsupport::PluginLibrary library("Trashwatch");
+        ASSERT_TRUE(library.loaded());
+        HANDLE thread = OpenNewThread(before);
+        ASSERT_NE(thread, nullptr) << "one watcher thread per load";
+        uint32_t settings[6] = {c.checkInterval, 16, 0, 0, 0, 0};
+        host::HostObject object{};
+        object.id = 1;
+        if (c.items > 0 || c.checkInterval != 4) {
+            ASSERT_EQ(library.init(&object, settings), 1);
+        } else {
+            int32_t size, kind;
+            const char* text;
+            library.getPluginInfo(&size, &text, &kind);
+        }
+        testsupport::PumpMessages(std::chrono::milliseconds(c.settleMs));
+
+        LARGE_INTEGER frequency, start, end;
+        QueryPerformanceFrequency(&frequency);
+        QueryPerformanceCounter(&start);
+        library.unload();
+        QueryPerformanceCounter(&end);
+        const double ms = 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
+                          static_cast<double>(frequency.QuadPart);
+        std::printf("unload %-26s %7.1f ms\n", c.name, ms);
+        EXPECT_LT(ms, 500.0) << "no waiting for the interval, no 2000 ms termination";
+        EXPECT_EQ(WaitForSingleObject(thread, 2000), WAIT_OBJECT_0) << "the thread is gone";
+        DWORD exitCode = 99;
+        GetExitCodeThread(thread, &exitCode);
+        EXPECT_EQ(exitCode, 1u) << "ended by itself, not terminated (exit code 0)";
+        CloseHandle(thread);
+    }
+}
+
+TEST_F(Lifecycle, AThreadThatNeverRanIsEndedAtUnloadAndNeverRunsLater) {
+    const auto before = ThreadsOfThisProcess();
+    {
+        testsupport::PluginLibrary library("Trashwatch");
+        ASSERT_TRUE(library.loaded());
+    }
+    Sleep(100);  // a thread jumping into the unmapped library would crash us here
+    EXPECT_EQ(ThreadsOfThisProcess(), before);
+}
+
+TEST_F(Lifecycle, TwoHundredLoadsAndUnloadsInATightLoop) {
+    trash.addMany(12);
+    testsupport::HostWindow mainWindow;
+    const auto before = ThreadsOfThisProcess();
+    const int passes = testsupport::ScaledCount(200);
+    const DWORD start = GetTickCount();
+    DWORD slowest = 0;
+    for (int pass = 0; pass < passes; ++pass) {
+        testsupport::PluginLibrary library("Trashwatch");
+        ASSERT_TRUE(library.loaded()) << "pass " << pass;
+        uint32_t settings[6] = {static_cast<uint32_t>(pass % 3 == 2 ? 0 : 4), 16, 1, 1, 1, 1};
+        host::HostObject object{};
+        object.id = pass;
+        switch (pass % 4) {
+        case 0: break;  // unloaded before the thread ever ran
+        case 1: {
+            int32_t size, kind;
+            const char* text;
+            library.getPluginInfo(&size, &text, &kind);
+            break;
+        }
+        case 2: library.init(&object, settings); break;  // unloaded during the first poll
+        default:
+            library.init(&object, settings);
+            library.command(nullptr, nullptr);
+            library.uninit(&object, settings);
+            trash.add("again" + std::to_string(pass));
+            break;
+        }
+        if (pass % 8 == 7) testsupport::PumpMessages(0ms);
+        const DWORD unloadStart = GetTickCount();
+        library.unload();
+        slowest = std::max<DWORD>(slowest, GetTickCount() - unloadStart);
+    }
+    std::printf("%d passes in %lu ms, slowest unload %lu ms\n", passes,
+                static_cast<unsigned long>(GetTickCount() - start),
+                static_cast<unsigned long>(slowest));
+    EXPECT_LT(slowest, 1000u);
+    Sleep(100);
+    EXPECT_EQ(ThreadsOfThisProcess(), before) << "no thread outlives its library";
+}
+
+std::string siblingPath(const char* name) {
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string exe(path, length);
+    return exe.substr(0, exe.find_last_of("\\/") + 1) + name;
+}
+
+TEST_F(Lifecycle, TheEndOfTheProcessDoesNotWaitForTheThreadTheSystemEnded) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION child{};
+    std::string commandLine = "\"" + siblingPath("trashwatch_exit_child.exe") + "\"";
+    ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+                               nullptr, &startup, &child))
+        << commandLine;
+    CloseHandle(writeEnd);
+    char line[64] = {};
+    DWORD got = 0;
+    ReadFile(readEnd, line, sizeof line - 1, &got, nullptr);
+    ASSERT_EQ(WaitForSingleObject(child.hProcess, 10000), WAIT_OBJECT_0);
+    const DWORD ended = GetTickCount();
+    DWORD exitCode = 99;
+    GetExitCodeProcess(child.hProcess, &exitCode);
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+    CloseHandle(readEnd);
+    ASSERT_EQ(exitCode, 0u);
+    ASSERT_GT(got, 0u) << "the child printed its tick count";
+    const DWORD exitMs = ended - static_cast<DWORD>(std::strtoul(line, nullptr, 10));
+    std::printf("process end with a watched object: %lu ms\n", static_cast<unsigned long>(exitMs));
+    EXPECT_LT(exitMs, 1500u) << "no 2000 ms wait for a thread that is already gone";
+}
+
+}  // namespace
+}  // namespace trashtest

@@ -1,0 +1,44 @@
+// Opens Trashwatch's properties dialog for a screenshot:
+// `trashwatch_properties_show PATH\Trashwatch.dll`. Prints READY once the
+// dialog is up and then waits to be ended.
+#include "host/HostContract.h"
+#include "recyclewatch/RecycleWatchSettings.h"
+#include "tests/recyclewatch/DialogDriver.h"
+
+#include <cstdio>
+#include <thread>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: trashwatch_properties_show PATH\\Trashwatch.dll\n");
+        return 2;
+    }
+    HMODULE trashwatch = LoadLibraryA(argv[1]);
+    if (!trashwatch) {
+        std::fprintf(stderr, "cannot load %s\n", argv[1]);
+        return 1;
+    }
+    auto defaults = reinterpret_cast<host::TSDefaultFn>(
+        reinterpret_cast<void*>(GetProcAddress(trashwatch, "TSDefault")));
+    auto config = reinterpret_cast<host::TSConfigFn>(
+        reinterpret_cast<void*>(GetProcAddress(trashwatch, "TSConfig")));
+    if (!defaults || !config) return 1;
+
+    recyclewatch::RecycleWatchSettings block{};
+    defaults(nullptr, &block);
+    block.notifyCritical = 1;
+    block.criticalLimit = 100;
+    block.warningLimit = 50;
+    std::thread player([] {
+        const DWORD start = GetTickCount();
+        HWND dialog = nullptr;
+        while (!(dialog = trashtest::FindPropertiesDialog()) && GetTickCount() - start < 8000)
+            Sleep(20);
+        std::printf(dialog ? "READY\n" : "no dialog appeared\n");
+        std::fflush(stdout);
+    });
+    host::HostObject object{};
+    config(&object, &block, nullptr);
+    player.join();
+    return 0;
+}

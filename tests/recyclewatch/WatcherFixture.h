@@ -1,0 +1,91 @@
+// A fresh Trashwatch for every test, a "TSmain" window recording what it
+// posts, and the sandboxed trash emptied before and after.
+#pragma once
+
+#include "recyclewatch/Notifications.h"
+#include "recyclewatch/RecycleWatchSettings.h"
+#include "tests/recyclewatch/TrashFolder.h"
+#include "tests/support/HostWindow.h"
+#include "tests/support/PluginLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace trashtest {
+
+using recyclewatch::RecycleWatchSettings;
+using Posts = std::vector<testsupport::PostedMessage>;
+
+// Posted by the test itself after a call returns: what the watcher posts
+// afterwards lands behind it in the window's queue.
+constexpr UINT kMark = WM_APP + 0x77;
+
+inline testsupport::PostedMessage notification(uint32_t code, int32_t id) {
+    return {host::kObjectNotification, static_cast<WPARAM>(code), static_cast<LPARAM>(id)};
+}
+
+class WatcherFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(trash.available());
+        trash.clear();
+        mainWindow = std::make_unique<testsupport::HostWindow>();
+        trashwatch = std::make_unique<testsupport::PluginLibrary>("Trashwatch");
+        ASSERT_TRUE(trashwatch->loaded()) << "Trashwatch.dll from " << testsupport::PluginDirectory();
+    }
+    void TearDown() override {
+        trashwatch.reset();
+        mainWindow.reset();
+        trash.clear();
+    }
+
+    static RecycleWatchSettings settingsWith(uint32_t checkInterval, uint32_t notifyCritical = 0,
+                                             uint32_t criticalLimit = 0) {
+        RecycleWatchSettings settings{};
+        settings.checkInterval = checkInterval;
+        settings.refreshInterval = 16;
+        settings.notifyCritical = notifyCritical;
+        settings.criticalLimit = criticalLimit;
+        return settings;
+    }
+    static host::HostObject objectWithId(int32_t id) {
+        host::HostObject object{};
+        object.id = id;
+        return object;
+    }
+    int32_t watch(int32_t id, RecycleWatchSettings& settings) {
+        host::HostObject object = objectWithId(id);
+        return trashwatch->init(&object, &settings);
+    }
+    int32_t unwatch(int32_t id) {
+        host::HostObject object = objectWithId(id);
+        return trashwatch->uninit(&object, nullptr);
+    }
+
+    void mark() { PostMessageA(mainWindow->handle(), kMark, 0, 0); }
+    // The notifications recorded after the last mark.
+    Posts sinceMark() const {
+        Posts found;
+        for (const auto& m : mainWindow->messages()) {
+            if (m.message == kMark) found.clear();
+            else if (m.message == host::kObjectNotification) found.push_back(m);
+        }
+        return found;
+    }
+    // Pumps until n notifications came after the mark; returns the first n (or all there are).
+    Posts waitSinceMark(size_t n, int timeoutMs = 6000) {
+        testsupport::PumpUntil([&] { return sinceMark().size() >= n; },
+                               std::chrono::milliseconds(timeoutMs));
+        Posts found = sinceMark();
+        if (found.size() > n) found.resize(n);
+        return found;
+    }
+
+    TrashFolder trash;
+    std::unique_ptr<testsupport::HostWindow> mainWindow;
+    std::unique_ptr<testsupport::PluginLibrary> trashwatch;
+};
+
+}  // namespace trashtest

@@ -1,0 +1,98 @@
+// Tesselon's directory from the real (Wine) registry, the name fields of the
+// block, and the theme paths built from both.
+#include "slider/SliderSettings.h"
+#include "slider/ThemeBitmaps.h"
+#include "slider/pUnit.h"
+#include "tests/slider/SliderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using slidertest::HostDirectoryValue;
+
+TEST(ReadHostDirectory, ReadsTheWholeValueUpToItsFirstNul) {
+    const std::string longPath = "C:\\" + std::string(297, 'd');
+    const std::pair<std::string, std::string> cases[] = {
+        {longPath, longPath},
+        {std::string("C:\\Tesselon\0trailing bytes", 26), "C:\\Tesselon"},
+        {"C:\\Tesselon\\", "C:\\Tesselon\\"},
+        {"", ""},
+        {std::string(5000, 'x'), std::string(5000, 'x')},
+    };
+    for (const auto& [stored, expected] : cases) {
+        HostDirectoryValue value(stored);
+        EXPECT_EQ(slider::ReadHostDirectory(), expected) << stored.size() << " bytes";
+    }
+    EXPECT_EQ(longPath.size(), 300u);
+}
+
+TEST(ReadHostDirectory, IsEmptyWithoutTheValueOrTheKey) {
+    {
+        HostDirectoryValue keyOnly;
+        EXPECT_EQ(slider::ReadHostDirectory(), "");
+    }
+    slidertest::DeleteHostKey();
+    EXPECT_EQ(slider::ReadHostDirectory(), "");
+}
+
+TEST(ReadHostDirectory, NeitherExaminesTheTypeNorExpandsVariables) {
+    HostDirectoryValue value("placeholder");
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Halvane\\Tesselon", 0, KEY_WRITE, &key), 0);
+    const char expandable[] = "%WINDIR%\\Tesselon";
+    RegSetValueExA(key, "Directory", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(expandable),
+                   sizeof expandable);
+    EXPECT_EQ(slider::ReadHostDirectory(), "%WINDIR%\\Tesselon");
+    const BYTE binary[] = {'C', ':', '\\', 'x'};  // no terminating NUL at all
+    RegSetValueExA(key, "Directory", 0, REG_BINARY, binary, sizeof binary);
+    EXPECT_EQ(slider::ReadHostDirectory(), "C:\\x");
+    RegCloseKey(key);
+}
+
+TEST(ReadNameField, StopsAtTheFirstNulOrTakesAll31BytesAndNothingMore) {
+    slider::SliderSettings settings{};
+    std::memset(settings.thumbBitmap, 'A', sizeof settings.thumbBitmap);
+    std::memset(settings.backBitmap, 'B', sizeof settings.backBitmap);
+    settings.slot = 'C';
+    EXPECT_EQ(slider::ReadNameField(settings.thumbBitmap), std::string(31, 'A'));
+    EXPECT_EQ(slider::ReadNameField(settings.backBitmap), std::string(31, 'B'));
+    settings.thumbBitmap[6] = '\0';
+    EXPECT_EQ(slider::ReadNameField(settings.thumbBitmap), "AAAAAA");
+    settings.thumbBitmap[0] = '\0';
+    EXPECT_EQ(slider::ReadNameField(settings.thumbBitmap), "");
+}
+
+TEST(ThemeFilePath, JoinsPlainNamesAndRefusesNamesThatLeaveTheThemeFolder) {
+    slider::hostDirectory = "C:\\Tesselon";
+    const std::pair<const char*, const char*> cases[] = {
+        {"thumb.bmp", "C:\\Tesselon\\CurrentTheme\\thumb.bmp"},
+        {"<none>", "C:\\Tesselon\\CurrentTheme\\<none>"},
+        {"..thumb.bmp", "C:\\Tesselon\\CurrentTheme\\..thumb.bmp"},
+        {"a b.c.bmp", "C:\\Tesselon\\CurrentTheme\\a b.c.bmp"},
+        {"..\\secret.bmp", nullptr},
+        {"..", nullptr},
+        {"sub\\thumb.bmp", nullptr},
+        {"sub/thumb.bmp", nullptr},
+        {"C:thumb.bmp", nullptr},
+        {"\\\\server\\share\\x.bmp", nullptr},
+        {"thumb.bmp:stream", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& [name, expected] : cases) {
+        const auto path = slider::ThemeFilePath(name);
+        if (expected)
+            EXPECT_EQ(path.value_or("(refused)"), expected) << name;
+        else
+            EXPECT_FALSE(path.has_value()) << name;
+    }
+    slider::hostDirectory = "C:\\Tesselon\\";
+    EXPECT_EQ(slider::ThemeFilePath("x.bmp").value_or(""), "C:\\Tesselon\\\\CurrentTheme\\x.bmp")
+        << "a trailing separator is kept; the doubled one is harmless";
+    slider::hostDirectory.clear();
+    EXPECT_EQ(slider::ThemeFilePath("x.bmp").value_or(""), "\\CurrentTheme\\x.bmp");
+}
+
+}  // namespace

@@ -1,0 +1,246 @@
+// The drag hook of the real DLL, driven by real input: SetCursorPos for
+// movements, SendInput for the left button.
+#include "tests/slider/SliderFixture.h"
+
+namespace {
+
+using slider::SliderSettings;
+using slidertest::MoveCursor;
+using slidertest::PressLeft;
+using slidertest::ReleaseLeft;
+using testsupport::PostedMessage;
+
+constexpr UINT kRedraw = host::kRedrawRequest;
+
+class SliderDrag : public SliderFixture {
+protected:
+    void SetUp() override {
+        SliderFixture::SetUp();
+        desk = std::make_unique<slidertest::Desk>();
+    }
+    void TearDown() override {
+        ReleaseLeft();
+        desk.reset();
+        SliderFixture::TearDown();
+    }
+    // TSDrawMsg as Tesselon answers a redraw request; returns the thumb.
+    int32_t redraw(host::HostObject object, SliderSettings& settings) {
+        testsupport::DibCanvas canvas(settings.width ? settings.width : 1,
+                                      settings.height ? settings.height : 1);
+        object.dc = host::WordFromHandle(canvas.dc());
+        EXPECT_EQ(sliderra->drawMsg(&object, &settings), -1);
+        return settings.thumbPos;
+    }
+    std::vector<PostedMessage> takeRequests() {
+        auto posted = mainWindow->messagesOf(kRedraw);
+        mainWindow->clear();
+        return posted;
+    }
+
+    std::unique_ptr<slidertest::Desk> desk;
+};
+
+TEST_F(SliderDrag, PressMovesAndReleaseDragTheThumbThroughRedrawRequests) {
+    HWND window = desk->addObjectWindow(300, 100, 100, 20);
+    SliderSettings settings = shaped(slider::SLIDER_HORIZONTAL, 100, 20, 10);
+    host::HostObject object = objectFor(41, 42, desk->word(window));
+    ASSERT_EQ(sliderra->init(&object, &settings), -1);
+
+    MoveCursor(320, 110);
+    EXPECT_TRUE(takeRequests().empty()) << "no drag yet";
+    PressLeft();
+    EXPECT_TRUE(takeRequests().empty()) << "the press itself asks for nothing";
+    MoveCursor(350, 110);
+    EXPECT_EQ(takeRequests(), (std::vector<PostedMessage>{{kRedraw, 42, 41}}));
+    EXPECT_EQ(redraw(object, settings), 50);
+    MoveCursor(250, 300);  // off the slider, still over the loading thread's desk
+    EXPECT_EQ(takeRequests().size(), 1u);
+    EXPECT_EQ(redraw(object, settings), 5);
+    ReleaseLeft();
+    MoveCursor(380, 110);
+    EXPECT_TRUE(takeRequests().empty()) << "the release ended the drag";
+    EXPECT_EQ(redraw(object, settings), 5) << "the thumb stays where the drag left it";
+}
+
+TEST_F(SliderDrag, APressStartsNoDragBeforeAnyInitNorOnAClearedSlotNorOnOtherWindows) {
+    HWND window = desk->addObjectWindow(300, 100, 100, 20);
+    MoveCursor(350, 110);
+    PressLeft();
+    MoveCursor(360, 110);
+    EXPECT_TRUE(takeRequests().empty()) << "no slot handed out yet";
+    ReleaseLeft();
+
+    SliderSettings settings = shaped(slider::SLIDER_HORIZONTAL, 100, 20, 10);
+    host::HostObject object = objectFor(1, 2, desk->word(window));
+    sliderra->init(&object, &settings);
+    sliderra->uninit(&object, &settings);
+    PressLeft();
+    MoveCursor(370, 110);
+    EXPECT_TRUE(takeRequests().empty()) << "the slot was cleared by TSUninit";
+    ReleaseLeft();
+
+    SliderSettings live = shaped(slider::SLIDER_HORIZONTAL, 100, 20, 10);
+    host::HostObject liveObject = objectFor(3, 4, desk->word(window));
+    sliderra->init(&liveObject, &live);
+    MoveCursor(600, 400);  // the desk, not a slider
+    PressLeft();
+    MoveCursor(610, 400);
+    EXPECT_TRUE(takeRequests().empty());
+    ReleaseLeft();
+}
+
+TEST_F(SliderDrag, TwoSlotsWithOneWindowDragTheLaterSlot) {
+    HWND window = desk->addObjectWindow(300, 100, 100, 20);
+    SliderSettings first = shaped(slider::SLIDER_HORIZONTAL, 100, 20, 10), second = first,
+                   other = first;
+    host::HostObject a = objectFor(10, 11, desk->word(window));
+    host::HostObject b = objectFor(20, 21, desk->word(window));
+    host::HostObject c = objectFor(30, 31, desk->word(desk->addObjectWindow(300, 200, 100, 20)));
+    sliderra->init(&a, &first);
+    sliderra->init(&b, &second);
+    sliderra->init(&c, &other);
+    MoveCursor(350, 110);
+    PressLeft();
+    MoveCursor(351, 110);
+    MoveCursor(352, 110);
+    EXPECT_EQ(takeRequests(), (std::vector<PostedMessage>{{kRedraw, 21, 20}, {kRedraw, 21, 20}}))
+        << "exactly one request per movement, for the later slot";
+}
+
+TEST_F(SliderDrag, DuringADragPressesOnSlidersSwitchAndElsewhereChangeNothing) {
+    HWND windowA = desk->addObjectWindow(300, 100, 100, 20);
+    HWND windowB = desk->addObjectWindow(300, 200, 100, 20);
+    SliderSettings settingsA = shaped(slider::SLIDER_HORIZONTAL, 100, 20, 10), settingsB = settingsA;
+    host::HostObject a = objectFor(1, 100, desk->word(windowA));
+    host::HostObject b = objectFor(2, 200, desk->word(windowB));
+    sliderra->init(&a, &settingsA);
+    sliderra->init(&b, &settingsB);
+
+    MoveCursor(350, 110);
+    PressLeft();
+    MoveCursor(600, 500);
+    PressLeft();  // a second press, on the desk: the drag of A goes on
+    MoveCursor(610, 500);
+    EXPECT_EQ(takeRequests(), (std::vector<PostedMessage>{{kRedraw, 100, 1}, {kRedraw, 100, 1}}));
+    MoveCursor(350, 210);
+    takeRequests();
+    PressLeft();  // on B: B is dragged from now on
+    MoveCursor(340, 210);
+    EXPECT_EQ(takeRequests(), (std::vector<PostedMessage>{{kRedraw, 200, 2}}));
+    EXPECT_EQ(redraw(b, settingsB), 40);
+    const int32_t before = settingsA.thumbPos;
+    EXPECT_EQ(redraw(a, settingsA), before) << "only the dragged window follows the cursor";
+}
+
+TEST_F(SliderDrag, UninitOfTheDraggedObjectDoesNotEndTheDrag) {
+    HWND window = desk->addObjectWindow(300, 100, 100, 20);
+    SliderSettings settings = shaped(slider::SLIDER_HORIZONTAL, 100, 20, 10);
+    host::HostObject object = objectFor(7, 8, desk->word(window));
+    sliderra->init(&object, &settings);
+    MoveCursor(350, 110);
+    PressLeft();
+    sliderra->uninit(&object, &settings);
+    MoveCursor(360, 110);
+    EXPECT_EQ(takeRequests(), (std::vector<PostedMessage>{{kRedraw, 8, 7}}));
+    EXPECT_EQ(redraw(object, settings), 60) << "drawing a released slot uses colours and still drags";
+    ReleaseLeft();
+    MoveCursor(370, 110);
+    EXPECT_TRUE(takeRequests().empty());
+}
+
+TEST_F(SliderDrag, ARedrawBeforeTheFirstMovementUsesTheLastRecordedPosition) {
+    HWND horizontalWindow = desk->addObjectWindow(300, 100, 100, 20);
+    HWND verticalWindow = desk->addObjectWindow(500, 100, 20, 100);
+    SliderSettings horizontal = shaped(slider::SLIDER_HORIZONTAL, 100, 20, 10);
+    SliderSettings vertical = shaped(slider::SLIDER_VERTICAL, 20, 100, 10);
+    host::HostObject h = objectFor(1, 1, desk->word(horizontalWindow));
+    host::HostObject v = objectFor(2, 2, desk->word(verticalWindow));
+    sliderra->init(&h, &horizontal);
+    sliderra->init(&v, &vertical);
+
+    // Before any drag the recorded position is (0, 0): left of and above both.
+    MoveCursor(350, 110);
+    PressLeft();
+    EXPECT_EQ(redraw(h, horizontal), 5);
+    MoveCursor(380, 110);
+    EXPECT_EQ(redraw(h, horizontal), 80);
+    ReleaseLeft();
+
+    MoveCursor(510, 150);
+    PressLeft();
+    // x 380 and y 110 are still recorded: 110 is 10 below the top edge.
+    EXPECT_EQ(redraw(v, vertical), 10);
+    ReleaseLeft();
+}
+
+TEST_F(SliderDrag, ADoubleClickStartsNoDrag) {
+    HWND window = desk->addObjectWindow(300, 100, 100, 20);
+    SliderSettings settings = shaped(slider::SLIDER_HORIZONTAL, 100, 20, 10);
+    host::HostObject object = objectFor(5, 6, desk->word(window));
+    sliderra->init(&object, &settings);
+    MoveCursor(350, 110);
+    PressLeft();
+    ReleaseLeft();
+    PressLeft();  // the second press of a double-click arrives as WM_LBUTTONDBLCLK
+    MoveCursor(351, 110);
+    EXPECT_TRUE(takeRequests().empty());
+}
+
+// Hooks installed around the plug-in's: the outer one forwards real mouse
+// traffic to the plug-in's hook with a code of its choice, the inner one
+// records what the plug-in's hook passes on.
+struct HookProbe {
+    static inline int forwardCode = 0;
+    static inline bool armed = false;
+    static inline std::vector<LRESULT> results;
+    static inline std::vector<int> innerCodes;
+
+    static LRESULT CALLBACK Outer(int code, WPARAM message, LPARAM record) {
+        if (code >= 0 && armed && message == WM_MOUSEMOVE) {
+            armed = false;
+            results.push_back(CallNextHookEx(nullptr, forwardCode, message, record));
+            return 0;
+        }
+        return CallNextHookEx(nullptr, code, message, record);
+    }
+    static LRESULT CALLBACK Inner(int code, WPARAM, LPARAM) {
+        innerCodes.push_back(code);
+        return 4242;
+    }
+};
+
+TEST_F(SliderDrag, NegativeHookCodesAreChainedAndTheirResultReturnedOthersAreNot) {
+    sliderra->unload();
+    HHOOK inner = SetWindowsHookExA(WH_MOUSE, HookProbe::Inner, nullptr, GetCurrentThreadId());
+    load();
+    HHOOK outer = SetWindowsHookExA(WH_MOUSE, HookProbe::Outer, nullptr, GetCurrentThreadId());
+    ASSERT_TRUE(inner && outer);
+
+    HookProbe::forwardCode = -1;
+    HookProbe::armed = true;
+    MoveCursor(100, 100);
+    HookProbe::forwardCode = HC_ACTION;
+    HookProbe::armed = true;
+    MoveCursor(120, 100);
+    UnhookWindowsHookEx(outer);
+    UnhookWindowsHookEx(inner);
+
+    EXPECT_EQ(HookProbe::results, (std::vector<LRESULT>{4242, 0}));
+    EXPECT_EQ(HookProbe::innerCodes, (std::vector<int>{-1}))
+        << "the next hook is called for the negative code only";
+}
+
+TEST_F(SliderDrag, UnloadingRemovesTheHookEvenDuringADrag) {
+    HWND window = desk->addObjectWindow(300, 100, 100, 20);
+    SliderSettings settings = shaped(slider::SLIDER_HORIZONTAL, 100, 20, 10);
+    host::HostObject object = objectFor(5, 6, desk->word(window));
+    sliderra->init(&object, &settings);
+    MoveCursor(350, 110);
+    PressLeft();
+    sliderra->unload();
+    MoveCursor(360, 110);  // a hook left behind would run freed code here
+    ReleaseLeft();
+    EXPECT_TRUE(takeRequests().empty());
+}
+
+}  // namespace

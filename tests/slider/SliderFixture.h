@@ -1,0 +1,60 @@
+// A fresh Sliderra for every test: a theme folder named by the registry
+// before the library loads, a "TSmain" window recording what it posts.
+#pragma once
+
+#include "slider/SliderSettings.h"
+#include "tests/slider/SliderTestSupport.h"
+#include "tests/support/DibCanvas.h"
+#include "tests/support/HostWindow.h"
+#include "tests/support/PluginLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class SliderFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        theme = std::make_unique<slidertest::ThemeFolder>();
+        directory = std::make_unique<slidertest::HostDirectoryValue>(theme->root());
+        mainWindow = std::make_unique<testsupport::HostWindow>();
+        load();
+    }
+    void TearDown() override {
+        sliderra.reset();
+        mainWindow.reset();
+        directory.reset();
+        theme.reset();
+    }
+    void load() {
+        sliderra = std::make_unique<testsupport::PluginLibrary>("Sliderra");
+        ASSERT_TRUE(sliderra->loaded()) << "Sliderra.dll from " << testsupport::PluginDirectory();
+    }
+
+    // Defaults, then a given shape, in plain colours without bitmaps.
+    slider::SliderSettings shaped(uint8_t type, uint16_t width, uint16_t height, uint16_t extent) {
+        slider::SliderSettings settings{};
+        sliderra->defaults(nullptr, &settings);
+        settings.sliderType = type;
+        settings.width = width;
+        settings.height = height;
+        settings.thumbExtent = extent;
+        settings.backColor = RGB(10, 20, 30);
+        settings.thumbColor = RGB(200, 100, 0);
+        slidertest::SetName(settings.thumbBitmap, slider::kNoBitmap);
+        slidertest::SetName(settings.backBitmap, slider::kNoBitmap);
+        return settings;
+    }
+    static host::HostObject objectFor(int32_t id, int32_t tag, uint32_t window = 0) {
+        host::HostObject object{};
+        object.id = id;
+        object.tag = tag;
+        object.window = window;
+        return object;
+    }
+
+    std::unique_ptr<slidertest::ThemeFolder> theme;
+    std::unique_ptr<slidertest::HostDirectoryValue> directory;
+    std::unique_ptr<testsupport::HostWindow> mainWindow;
+    std::unique_ptr<testsupport::PluginLibrary> sliderra;
+};

@@ -1,0 +1,138 @@
+// Random blocks through every entry point in random order, mixed with real
+// mouse traffic over slider windows: no crash, no write outside the block,
+// and the plug-in still works afterwards.
+#include "tests/slider/ConfigDriver.h"
+#include "tests/slider/SliderFixture.h"
+#include "tests/support/Fuzz.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using slider::SliderSettings;
+
+constexpr COLORREF kThumbBitmap = RGB(0, 255, 0);
+
+class SliderFuzz : public SliderFixture {
+protected:
+    void TearDown() override {
+        sendButton(MOUSEEVENTF_LEFTUP);
+        SliderFixture::TearDown();
+    }
+    static void sendButton(DWORD flags) {
+        INPUT input{};
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = flags;
+        SendInput(1, &input, sizeof input);
+    }
+    // Mostly plausible blocks, so that the paths past the first checks run.
+    static void plausible(testsupport::GuardedBlock& block, std::mt19937& random) {
+        block.randomize(random);
+        auto* settings = static_cast<SliderSettings*>(block.data());
+        static const char* const names[] = {"<None>", "thumb.bmp", "back.bmp", "..\\escape.bmp",
+                                            "", "missing.bmp", "<none>", "C:thumb.bmp"};
+        if (random() % 2) settings->width = static_cast<uint16_t>(random() % 300);
+        if (random() % 2) settings->height = static_cast<uint16_t>(random() % 300);
+        if (random() % 2) settings->sliderType = static_cast<uint8_t>(random() % 3);
+        if (random() % 2) settings->thumbExtent = static_cast<uint16_t>(random() % 40);
+        if (random() % 2) settings->slot = static_cast<uint8_t>(random() % 110);
+        if (random() % 3) slidertest::SetName(settings->thumbBitmap, names[random() % 8]);
+        if (random() % 3) slidertest::SetName(settings->backBitmap, names[random() % 8]);
+    }
+};
+
+TEST_F(SliderFuzz, RandomBlocksCallsAndMouseTrafficNeverCrashOrWriteOutside) {
+    theme->writeSolidBitmap("thumb.bmp", 6, 14, kThumbBitmap);
+    theme->writeSolidBitmap("back.bmp", 3, 3, RGB(9, 9, 9));
+    slidertest::WriteBitmapFile(theme->root() + "\\escape.bmp", 4, 4, [](int, int) { return 0; });
+    slidertest::Desk desk;
+    const HWND windows[] = {desk.addObjectWindow(100, 100, 120, 40), desk.addObjectWindow(300, 100, 40, 120),
+                            desk.addObjectWindow(100, 300, 200, 200)};
+
+    const uint32_t seed = testsupport::FuzzSeed(20261217);
+    std::mt19937 random(seed);
+    SCOPED_TRACE(::testing::Message() << "seed " << seed << " (TS_FUZZ_SEED)");
+    std::array<testsupport::GuardedBlock, 6> blocks{
+        testsupport::GuardedBlock(88), testsupport::GuardedBlock(88), testsupport::GuardedBlock(88),
+        testsupport::GuardedBlock(88), testsupport::GuardedBlock(88), testsupport::GuardedBlock(88)};
+    for (auto& block : blocks) plausible(block, random);
+    testsupport::DibCanvas canvas(64, 64);
+
+    const int rounds = testsupport::ScaledCount(20000);
+    for (int round = 0; round < rounds; ++round) {
+        auto& block = blocks[random() % blocks.size()];
+        host::HostObject object = canvas.object(static_cast<int32_t>(random() % 4), random() % 4);
+        object.window = random() % 8 ? host::WordFromHandle(windows[random() % 3])
+                                     : static_cast<uint32_t>(random());
+        // The DC stays the canvas's: Wine's SelectObject itself faults on
+        // some made-up handle values, which Windows rejects.
+        switch (random() % 16) {
+        case 0: block.randomize(random); break;
+        case 1: plausible(block, random); break;
+        case 2: sliderra->init(&object, block.data()); break;
+        case 3: sliderra->uninit(&object, block.data()); break;
+        case 4: sliderra->defaults(nullptr, block.data()); break;
+        case 5: sliderra->getObjectSize(&object, block.data()); break;
+        case 6:
+            // The form stays open until answered: one in 40 is opened over the
+            // random block and answered at random.
+            if (random() % 40 == 0) {
+                const bool set = random() % 2;
+                const std::string width = std::to_string(random() % 100000);
+                slidertest::ConfigureWhile(*sliderra, object,
+                                           *static_cast<SliderSettings*>(block.data()), nullptr,
+                                           [&](slidertest::FormView& form) {
+                                               form.type("Width", width);
+                                               form.click(set ? "Button1" : "Button2");
+                                           });
+            }
+            break;
+        case 7: {
+            int32_t size;
+            const char* text;
+            int32_t kind;
+            sliderra->getPluginInfo(random() % 2 ? &size : nullptr, random() % 2 ? &text : nullptr,
+                                    random() % 2 ? &kind : nullptr);
+            break;
+        }
+        case 8: SetCursorPos(static_cast<int>(random() % 560), static_cast<int>(random() % 560)); break;
+        case 9: sendButton(random() % 2 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP); break;
+        case 10: testsupport::PumpMessages(std::chrono::milliseconds(0)); break;
+        case 11:
+            if (random() % 200 == 0) {  // Tesselon unloads with objects alive, then loads again
+                sliderra->unload();
+                load();
+            }
+            break;
+        case 12: {
+            // Null pointers where the host should never pass them.
+            sliderra->init(nullptr, block.data());
+            sliderra->drawMsg(&object, nullptr);
+            sliderra->uninit(nullptr, nullptr);
+            break;
+        }
+        default: sliderra->drawMsg(&object, block.data()); break;
+        }
+        ASSERT_TRUE(block.guardsIntact()) << "round " << round;
+    }
+    sendButton(MOUSEEVENTF_LEFTUP);
+    testsupport::PumpMessages(std::chrono::milliseconds(20));
+    EXPECT_FALSE(mainWindow->messagesOf(host::kRedrawRequest).empty()) << "the traffic made drags";
+
+    // A fresh load works as before.
+    sliderra->unload();
+    load();
+    SliderSettings settings = shaped(slider::SLIDER_HORIZONTAL, 60, 20, 9);
+    slidertest::SetName(settings.thumbBitmap, "thumb.bmp");
+    host::HostObject object = canvas.object(1);
+    sliderra->init(&object, &settings);
+    EXPECT_EQ(settings.slot, 0);
+    EXPECT_EQ(settings.thumbExtent, 6);
+    settings.thumbPos = 30;
+    sliderra->drawMsg(&object, &settings);
+    EXPECT_EQ(canvas.pixel(30, 10), kThumbBitmap);
+}
+
+}  // namespace

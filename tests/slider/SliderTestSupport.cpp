@@ -1,0 +1,181 @@
+#include "tests/slider/SliderTestSupport.h"
+
+#include "host/HostContract.h"
+#include "tests/support/HostWindow.h"
+#include "tests/support/Files.h"
+
+#include <atomic>
+#include <cstring>
+#include <fstream>
+
+namespace slidertest {
+
+namespace {
+
+constexpr char kHostKey[] = "Software\\Halvane\\Tesselon";
+
+void PutLittleEndian(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+void Pump() { testsupport::PumpMessages(std::chrono::milliseconds(30)); }
+
+void SendButton(DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    SendInput(1, &input, sizeof input);
+}
+
+}  // namespace
+
+ThemeFolder::ThemeFolder() {
+    static std::atomic<int> counter{0};
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    root_ = std::string(temp) + "sliderra-" + std::to_string(GetCurrentProcessId()) + "-" +
+            std::to_string(counter++);
+    testsupport::RemoveTree(root_);
+    CreateDirectoryA(root_.c_str(), nullptr);
+    CreateDirectoryA((root_ + "\\CurrentTheme").c_str(), nullptr);
+}
+
+ThemeFolder::~ThemeFolder() { testsupport::RemoveTree(root_); }
+
+void ThemeFolder::writeBitmap(const std::string& name, int width, int height,
+                              const std::function<COLORREF(int, int)>& pixel) const {
+    WriteBitmapFile(themePath(name), width, height, pixel);
+}
+
+void ThemeFolder::writeSolidBitmap(const std::string& name, int width, int height,
+                                   COLORREF colour) const {
+    writeBitmap(name, width, height, [colour](int, int) { return colour; });
+}
+
+void ThemeFolder::writeFileAtRoot(const std::string& relative, const std::string& bytes) const {
+    std::ofstream(root_ + "\\" + relative, std::ios::binary) << bytes;
+}
+
+void WriteBitmapFile(const std::string& path, int width, int height,
+                     const std::function<COLORREF(int, int)>& pixel) {
+    const uint32_t rowBytes = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
+    const uint32_t imageBytes = rowBytes * static_cast<uint32_t>(height);
+    std::vector<uint8_t> file;
+    file.push_back('B');
+    file.push_back('M');
+    PutLittleEndian(file, 54 + imageBytes, 4);
+    PutLittleEndian(file, 0, 4);
+    PutLittleEndian(file, 54, 4);
+    PutLittleEndian(file, 40, 4);  // BITMAPINFOHEADER
+    PutLittleEndian(file, static_cast<uint32_t>(width), 4);
+    PutLittleEndian(file, static_cast<uint32_t>(height), 4);  // bottom-up
+    PutLittleEndian(file, 1, 2);
+    PutLittleEndian(file, 24, 2);
+    PutLittleEndian(file, BI_RGB, 4);
+    PutLittleEndian(file, imageBytes, 4);
+    PutLittleEndian(file, 2835, 4);
+    PutLittleEndian(file, 2835, 4);
+    PutLittleEndian(file, 0, 4);
+    PutLittleEndian(file, 0, 4);
+    for (int row = height - 1; row >= 0; --row) {
+        const size_t start = file.size();
+        for (int x = 0; x < width; ++x) {
+            const COLORREF colour = pixel(x, row);
+            file.push_back(GetBValue(colour));
+            file.push_back(GetGValue(colour));
+            file.push_back(GetRValue(colour));
+        }
+        while (file.size() - start < rowBytes) file.push_back(0);
+    }
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+}
+
+HostDirectoryValue::HostDirectoryValue(const std::string& bytes) {
+    HKEY key = nullptr;
+    RegCreateKeyExA(HKEY_CURRENT_USER, kHostKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
+    RegSetValueExA(key, "Directory", 0, REG_SZ, reinterpret_cast<const BYTE*>(bytes.data()),
+                   static_cast<DWORD>(bytes.size() + 1));
+    RegCloseKey(key);
+}
+
+HostDirectoryValue::HostDirectoryValue() {
+    DeleteHostKey();
+    HKEY key = nullptr;
+    RegCreateKeyExA(HKEY_CURRENT_USER, kHostKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
+    RegCloseKey(key);
+}
+
+HostDirectoryValue::~HostDirectoryValue() { DeleteHostKey(); }
+
+void DeleteHostKey() { RegDeleteKeyA(HKEY_CURRENT_USER, kHostKey); }
+
+void SetName(char (&field)[slider::kNameFieldSize], const std::string& name) {
+    std::memset(field, 0, sizeof field);
+    std::memcpy(field, name.data(), name.size() < sizeof field ? name.size() : sizeof field);
+}
+
+namespace {
+
+LRESULT CALLBACK PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ERASEBKGND) return 1;  // nothing to see; keep the desk cheap
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+const char* RegisterDeskClass() {
+    static const char kClass[] = "SliderTestDesk";
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSA windowClass{};
+        windowClass.style = CS_DBLCLKS;
+        windowClass.lpfnWndProc = PlainWindowProc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        windowClass.lpszClassName = kClass;
+        registered = RegisterClassA(&windowClass) != 0;
+    }
+    return kClass;
+}
+
+}  // namespace
+
+Desk::Desk() {
+    desk_ = CreateWindowExA(WS_EX_TOPMOST, RegisterDeskClass(), "desk", WS_POPUP | WS_VISIBLE, 0, 0,
+                            GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
+                            nullptr, GetModuleHandleA(nullptr), nullptr);
+    SetForegroundWindow(desk_);
+    Pump();
+}
+
+Desk::~Desk() {
+    for (HWND child : children_) DestroyWindow(child);
+    if (desk_) DestroyWindow(desk_);
+    Pump();
+}
+
+HWND Desk::addObjectWindow(int x, int y, int width, int height) {
+    HWND child = CreateWindowExA(0, RegisterDeskClass(), "object", WS_CHILD | WS_VISIBLE, x, y, width,
+                                 height, desk_, nullptr, GetModuleHandleA(nullptr), nullptr);
+    children_.push_back(child);
+    Pump();
+    return child;
+}
+
+uint32_t Desk::word(HWND window) const { return host::WordFromHandle(window); }
+
+void MoveCursor(int x, int y) {
+    SetCursorPos(x, y);
+    Pump();
+}
+
+void PressLeft() {
+    SendButton(MOUSEEVENTF_LEFTDOWN);
+    Pump();
+}
+
+void ReleaseLeft() {
+    SendButton(MOUSEEVENTF_LEFTUP);
+    Pump();
+}
+
+}  // namespace slidertest

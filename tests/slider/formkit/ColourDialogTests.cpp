@@ -1,0 +1,44 @@
+// The colour chooser, answered from a second thread while it runs modally.
+#include "slider/formkit/ColorDialog.h"
+
+#include "tests/slider/formkit/WindowDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ColourChooser, StartsAtTheGivenColourAndReturnsTheChoiceOnlyWhenConfirmed) {
+    const struct {
+        const char* what;
+        int button;
+        bool chosen;
+        COLORREF after;
+    } cases[] = {
+        {"confirmed", IDOK, true, RGB(200, 150, 5)},
+        {"cancelled", IDCANCEL, false, RGB(12, 34, 56)},
+    };
+    HWND owner = CreateWindowA("STATIC", "owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    for (const auto& c : cases) {
+        COLORREF shown = 0;
+        HWND chooserOwner = nullptr;
+        formkittest::Driver driver([&] {
+            HWND chooser = formkittest::WaitForWindow(
+                [&] { return formkittest::FindThreadDialog(driver.mainThread()); });
+            if (chooser == nullptr) return;
+            chooserOwner = GetWindow(chooser, GW_OWNER);
+            shown = formkittest::ChooserColour(chooser);
+            formkittest::SetChooserColour(chooser, RGB(200, 150, 5));
+            formkittest::Press(GetDlgItem(chooser, c.button));
+        });
+        COLORREF colour = RGB(12, 34, 56);
+        const bool chosen = formkit::ChooseColour(owner, colour);
+        driver.join();
+        EXPECT_EQ(shown, RGB(12, 34, 56)) << c.what;
+        EXPECT_EQ(chooserOwner, owner) << c.what;
+        EXPECT_EQ(chosen, c.chosen) << c.what;
+        EXPECT_EQ(colour, c.after) << c.what;
+    }
+    DestroyWindow(owner);
+}
+
+}  // namespace

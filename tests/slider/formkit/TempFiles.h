@@ -1,0 +1,29 @@
+// Files the form layer's suites read: a private folder and bitmap files.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace formkittest {
+
+// A fresh folder under the temporary directory, removed with its files.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    std::string path(const std::string& name) const { return root_ + "\\" + name; }
+    void write(const std::string& name, const std::string& bytes) const;
+
+private:
+    std::string root_;
+};
+
+// A 24-bit bottom-up bitmap file; pixel(x, y) gives each colour (0x00BBGGRR).
+std::string BitmapBytes(int width, int height, const std::function<COLORREF(int, int)>& pixel);
+
+}  // namespace formkittest

@@ -1,0 +1,55 @@
+#include "tests/slider/formkit/WindowDriver.h"
+
+#include <colordlg.h>
+
+#include <vector>
+
+namespace formkittest {
+
+HWND WaitForWindow(const std::function<HWND()>& find, std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (HWND found = find()) return found;
+        if (std::chrono::steady_clock::now() > end) return nullptr;
+        Sleep(20);
+    }
+}
+
+HWND FindThreadDialog(DWORD threadId) {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        threadId,
+        [](HWND window, LPARAM result) -> BOOL {
+            char name[16] = {};
+            GetClassNameA(window, name, sizeof name);
+            if (std::string(name) == "#32770" && IsWindowVisible(window)) {
+                *reinterpret_cast<HWND*>(result) = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+std::string WindowText(HWND window) {
+    const int length = GetWindowTextLengthA(window);
+    std::string text(static_cast<size_t>(length > 0 ? length : 0) + 1, '\0');
+    text.resize(static_cast<size_t>(GetWindowTextA(window, &text[0], length + 1)));
+    return text;
+}
+
+COLORREF ChooserColour(HWND chooser) {
+    auto part = [&](int id) { return std::stoi("0" + WindowText(GetDlgItem(chooser, id))); };
+    return RGB(part(COLOR_RED), part(COLOR_GREEN), part(COLOR_BLUE));
+}
+
+void SetChooserColour(HWND chooser, COLORREF colour) {
+    const int ids[] = {COLOR_RED, COLOR_GREEN, COLOR_BLUE};
+    const int values[] = {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+    for (int i = 0; i < 3; ++i) SetWindowTextA(GetDlgItem(chooser, ids[i]), std::to_string(values[i]).c_str());
+}
+
+void Press(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
+
+}  // namespace formkittest
