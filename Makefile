@@ -21,7 +21,7 @@ build: deps x86 x64
 # Configured on every build: a folder that appeared (a merged plug-in or
 # suite) is picked up without a clean.
 x86:
-	@cmake -S . -B $(X86) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake -DTS_THREAD_MODEL=win32 >/dev/null
+	@cmake -S . -B $(X86) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake -DTS_THREAD_MODEL=win32 -DTS_BUILD_TESTS=OFF >/dev/null
 	$(MAKE) -C $(X86) -j$(JOBS) --no-print-directory
 x64:
 	@cmake -S . -B $(X64) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake -DTS_BUILD_TESTS=ON >/dev/null

@@ -70,6 +70,11 @@ BOOL CALLBACK CloseThreadWindow(HWND window, LPARAM) {
     return TRUE;
 }
 
+BOOL CALLBACK DestroyThreadWindow(HWND window, LPARAM) {
+    if (IsWindowVisible(window)) DestroyWindow(window);
+    return TRUE;
+}
+
 void CALLBACK FormTimer(HWND, UINT, UINT_PTR timer, DWORD) {
     KillTimer(nullptr, timer);
     if (!formWatch) return;
@@ -84,10 +89,7 @@ void CALLBACK FormTimer(HWND, UINT, UINT_PTR timer, DWORD) {
         SetTimer(nullptr, 0, 2000, FormTimer);
     } else {
         // The form ignored WM_CLOSE: take its windows down.
-        EnumThreadWindows(GetCurrentThreadId(), [](HWND window, LPARAM) -> BOOL {
-            if (IsWindowVisible(window)) DestroyWindow(window);
-            return TRUE;
-        }, 0);
+        EnumThreadWindows(GetCurrentThreadId(), DestroyThreadWindow, 0);
     }
 }
 

@@ -44,17 +44,16 @@ TEST(PostToHost, ReachesTheMainWindowInOrder) {
 
 namespace {
 
+DWORD WINAPI FindMainWindow(void* out) {
+    *static_cast<HWND*>(out) = FindWindowA(host::kMainWindowName, host::kMainWindowName);
+    return 0;
+}
+
 // Plug-in worker threads post to "TSmain" too; they must see the suite's own.
 TEST(SuiteDesktop, AnotherThreadFindsTheSuitesMainWindow) {
     testsupport::HostWindow mainWindow;
     HWND found = nullptr;
-    HANDLE thread = CreateThread(
-        nullptr, 0,
-        [](void* out) -> DWORD {
-            *static_cast<HWND*>(out) = FindWindowA(host::kMainWindowName, host::kMainWindowName);
-            return 0;
-        },
-        &found, 0, nullptr);
+    HANDLE thread = CreateThread(nullptr, 0, FindMainWindow, &found, 0, nullptr);
     WaitForSingleObject(thread, 5000);
     CloseHandle(thread);
     EXPECT_EQ(found, mainWindow.handle());

@@ -9,19 +9,25 @@ HWND FindPropertiesDialog() {
     return dialog && IsWindowVisible(dialog) ? dialog : nullptr;
 }
 
+namespace {
+
+// A named WINAPI function: on 32-bit Windows a lambda does not convert to a
+// stdcall callback.
+BOOL CALLBACK CollectPropertiesDialog(HWND window, LPARAM list) {
+    char title[64] = {}, name[16] = {};
+    GetWindowTextA(window, title, sizeof title);
+    GetClassNameA(window, name, sizeof name);
+    if (IsWindowVisible(window) && std::string(title) == "Trashwatch Properties" &&
+        std::string(name) == "#32770")
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    return TRUE;
+}
+
+}  // namespace
+
 std::vector<HWND> FindAllPropertiesDialogs() {
     std::vector<HWND> found;
-    EnumWindows(
-        [](HWND window, LPARAM list) -> BOOL {
-            char title[64] = {}, name[16] = {};
-            GetWindowTextA(window, title, sizeof title);
-            GetClassNameA(window, name, sizeof name);
-            if (IsWindowVisible(window) && std::string(title) == "Trashwatch Properties" &&
-                std::string(name) == "#32770")
-                reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    EnumWindows(CollectPropertiesDialog, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 

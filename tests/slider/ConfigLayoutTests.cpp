@@ -12,16 +12,16 @@ namespace {
 
 using slider::SliderSettings;
 
+BOOL CALLBACK CollectLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR found) {
+    reinterpret_cast<std::vector<WORD>*>(found)->push_back(language);
+    return TRUE;
+}
+
 std::vector<WORD> Languages(const std::string& dll) {
     std::vector<WORD> languages;
     HMODULE data = LoadLibraryExA(dll.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    EnumResourceLanguagesA(
-        data, MAKEINTRESOURCEA(10), "CONFIGURATION",
-        [](HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR found) -> BOOL {
-            reinterpret_cast<std::vector<WORD>*>(found)->push_back(language);
-            return TRUE;
-        },
-        reinterpret_cast<LONG_PTR>(&languages));
+    EnumResourceLanguagesA(data, MAKEINTRESOURCEA(10), "CONFIGURATION", CollectLanguage,
+                           reinterpret_cast<LONG_PTR>(&languages));
     FreeLibrary(data);
     return languages;
 }
