@@ -147,7 +147,9 @@ TEST_F(WatcherFuzz, RandomBlocksAgainstPollsWithoutPause) {
     }
     std::printf("%d rounds, %d removals, %d dialogs, %zu notifications\n", rounds, removals,
                 configs, notifications);
-    EXPECT_GT(notifications, 100u) << "the thread polled throughout";
+    // About one in thirty rounds at full length; the share holds at the
+    // shorter counts a slow machine runs.
+    EXPECT_GT(notifications, static_cast<size_t>(rounds / 30)) << "the thread polled throughout";
 
     // Still working: a fresh object on a bin with items hears "filled" twice.
     unwatch(1);
