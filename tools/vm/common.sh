@@ -22,7 +22,7 @@ ts_vm_image_ok() {
     [ "$(sed -n 's/^recipe //p' "$TS_VM_IMAGE/MANIFEST")" = "$(ts_vm_recipe)" ] || return 1
     local files stamp
     files=$(grep -v '^recipe ' "$TS_VM_IMAGE/MANIFEST" | awk '{ print $2 }')
-    stamp=$(cd "$TS_VM_IMAGE" && stat -c '%n %i %s %Y %Z' MANIFEST $files) || return 1
+    stamp=$(cd "$TS_VM_IMAGE" && stat -c '%n %i %s %.9Y %.9Z' MANIFEST $files 2>/dev/null) || return 1
     [ "$(cat "$TS_VM_IMAGE/VERIFIED" 2>/dev/null)" = "$stamp" ] && return 0
     rm -f "$TS_VM_IMAGE/VERIFIED"
     (cd "$TS_VM_IMAGE" && grep -v '^recipe ' MANIFEST | sha256sum --check --status --strict) || return 1
