@@ -86,15 +86,28 @@ TEST_F(AboutDialog, WebsiteButtonPaintsBlueTextCentredOnTheButtonFace) {
         const COLORREF face = GetSysColor(COLOR_BTNFACE);
         const COLORREF blue = RGB(0, 0, 255);
         EXPECT_EQ(canvas.count(RGB(1, 2, 3)), 0) << "the whole item is painted";
-        EXPECT_EQ(canvas.count(face) + canvas.count(blue), client.right * client.bottom)
-            << "button face and pure blue text, nothing else";
+        // Where the font is smoothed, edge pixels blend the face into the
+        // blue: every channel lies between the two.
+        const auto between = [](int value, int a, int b) {
+            return value >= std::min(a, b) && value <= std::max(a, b);
+        };
+        const auto faceOrBlue = [&](COLORREF c) {
+            return between(GetRValue(c), GetRValue(face), GetRValue(blue)) &&
+                   between(GetGValue(c), GetGValue(face), GetGValue(blue)) &&
+                   between(GetBValue(c), GetBValue(face), GetBValue(blue));
+        };
         int left = client.right, right = -1, top = client.bottom, bottom = -1;
+        int others = 0;
         for (int y = 0; y < client.bottom; ++y)
-            for (int x = 0; x < client.right; ++x)
-                if (canvas.pixel(x, y) == blue) {
-                    left = std::min(left, x), right = std::max(right, x);
-                    top = std::min(top, y), bottom = std::max(bottom, y);
-                }
+            for (int x = 0; x < client.right; ++x) {
+                const COLORREF c = canvas.pixel(x, y);
+                if (!faceOrBlue(c)) ++others;
+                if (c == face) continue;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        EXPECT_EQ(others, 0) << "button face and blue text, nothing else";
+        EXPECT_GT(canvas.count(blue), 0) << "the text is pure blue";
         ASSERT_GE(right, 0) << "some text is drawn";
         // The ink lies in the cell that "Development Website" takes in the
         // button's font, centred in the item, and fills most of its width.
