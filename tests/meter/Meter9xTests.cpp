@@ -2,7 +2,6 @@
 // these tests drive exact samples through the real DLL: bars, graph lines,
 // label text and the sharing of one ring.
 #include "tests/meter/MeterFixture.h"
-#include "tests/support/Fuzz.h"
 
 #include <vector>
 
@@ -264,6 +263,7 @@ TEST_F(Meter9x, StatisticKeysAreReleasedWithTheLastCpuMeter) {
 
 // Wine's GDI table runs out after about 65,000 leaked objects, so a draw that
 // leaked one object per call would have lost its picture long before the end.
+// Never shortened (TS_LOOP_SCALE): fewer draws could not run the table out.
 TEST_F(Meter9x, StillDrawsRightAfterSeventyThousandDraws) {
     testsupport::DibCanvas canvas(60, 60);
     MeterSettings graph = cpuMeter(1), bar = cpuMeter(3);
@@ -272,7 +272,7 @@ TEST_F(Meter9x, StillDrawsRightAfterSeventyThousandDraws) {
     meterra->init(&graphObject, &graph);
     meterra->init(&barObject, &bar);
     setCpuUsage(50);
-    const int draws = testsupport::ScaledCount(70000);
+    constexpr int draws = 70000;
     for (int i = 0; i < draws / 2; ++i) {
         meterra->drawMsg(&graphObject, &graph);
         meterra->drawMsg(&barObject, &bar);

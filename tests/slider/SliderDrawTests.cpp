@@ -2,7 +2,6 @@
 // bitmaps stretched over the background and the thumb, the DC left as found,
 // and a picture still right after 70,000 draws.
 #include "tests/slider/SliderFixture.h"
-#include "tests/support/Fuzz.h"
 
 #include <climits>
 
@@ -179,6 +178,7 @@ TEST_F(SliderDraw, ExtremeBlocksDrawWithoutHarm) {
 
 // Wine's GDI handle table runs out after about 65,000 leaked objects, so a
 // draw that leaked even one would be drawing nothing well before the end.
+// Never shortened (TS_LOOP_SCALE): fewer draws could not run the table out.
 TEST_F(SliderDraw, After70000DrawsWithBitmapsThePictureIsStillRight) {
     SliderSettings withBitmaps = shaped(slider::SLIDER_HORIZONTAL, 40, 20, 10);
     slidertest::SetName(withBitmaps.backBitmap, "back.bmp");
@@ -190,7 +190,7 @@ TEST_F(SliderDraw, After70000DrawsWithBitmapsThePictureIsStillRight) {
     testsupport::DibCanvas canvas(40, 20);
     host::HostObject drawn = object;
     drawn.dc = host::WordFromHandle(canvas.dc());
-    const int draws = testsupport::ScaledCount(70000);
+    constexpr int draws = 70000;
     for (int i = 0; i < draws; ++i) {
         withBitmaps.thumbPos = 2 + i % 36;
         sliderra->drawMsg(&drawn, &withBitmaps);
