@@ -28,6 +28,7 @@ constexpr Word kProcessCpuClock = 2;                   // CLOCK_PROCESS_CPUTIME_
 }  // namespace
 
 bool OnWineOverLinux() {
+#if defined(__x86_64__)
     static const bool onLinux = [] {
         HMODULE ntdll = GetModuleHandleA("ntdll.dll");
         using HostFn = void(CDECL*)(const char** sysname, const char** release);
@@ -39,9 +40,9 @@ bool OnWineOverLinux() {
         host(&sysname, &release);
         return sysname && std::string(sysname) == "Linux";
     }();
-#if defined(__x86_64__)
     return onLinux;
 #else
+    // The calls here are x86-64 Linux system calls; a 32-bit build makes none.
     return false;
 #endif
 }

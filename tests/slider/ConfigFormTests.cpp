@@ -544,35 +544,41 @@ TEST_F(ConfigForm, AnIdleOpenFormUsesNoProcessorTime) {
     HWND spinner = CreateWindowA("STATIC", "", 0, 0, 0, 1, 1, HWND_MESSAGE, nullptr, nullptr, nullptr);
     SetWindowLongPtrA(spinner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Spinner::Proc));
 
-    auto seconds = [](const FILETIME& kernel, const FILETIME& user) {
+    // Whole 100-ns ticks, subtracted before any division: on 32-bit x87 one
+    // double held at extended precision minus the same value stored to
+    // memory gave -1e-15 for an idle thread.
+    auto ticks = [](const FILETIME& kernel, const FILETIME& user) {
         auto value = [](const FILETIME& t) {
             return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
         };
-        return (value(kernel) + value(user)) / 1e7;
+        return value(kernel) + value(user);
+    };
+    auto secondsBetween = [](uint64_t from, uint64_t to) {
+        return static_cast<double>(static_cast<int64_t>(to - from)) / 1e7;
     };
     double idleThread = -1, idleProcess = -1, busyThread = -1;
     configure([&](FormView& form) {
         HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, mainThread);
-        auto threadSeconds = [&] {
+        auto threadTicks = [&] {
             FILETIME created, exited, kernel, user;
             GetThreadTimes(thread, &created, &exited, &kernel, &user);
-            return seconds(kernel, user);
+            return ticks(kernel, user);
         };
-        auto processSeconds = [&] {
+        auto processTicks = [&] {
             FILETIME created, exited, kernel, user;
             GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-            return seconds(kernel, user);
+            return ticks(kernel, user);
         };
         form.settle();
-        const double thread0 = threadSeconds(), process0 = processSeconds();
+        const uint64_t thread0 = threadTicks(), process0 = processTicks();
         Sleep(5000);
-        idleThread = threadSeconds() - thread0;
-        idleProcess = processSeconds() - process0;
+        idleThread = secondsBetween(thread0, threadTicks());
+        idleProcess = secondsBetween(process0, processTicks());
 
-        const double busy0 = threadSeconds();
+        const uint64_t busy0 = threadTicks();
         PostMessageA(spinner, WM_APP + 9, 0, 0);
         form.settle();
-        busyThread = threadSeconds() - busy0;
+        busyThread = secondsBetween(busy0, threadTicks());
         CloseHandle(thread);
         form.click("Button2");
     });
