@@ -4,6 +4,7 @@
 // does not; its cost gets a row of its own so the ratio can be read.
 #include "bench/Figures.h"
 
+#include "common/Raii.h"
 #include "host/HostContract.h"
 #include "meter/MeterSettings.h"
 #include "tests/support/DibCanvas.h"
@@ -45,32 +46,26 @@ public:
         else
             barArea_.top = height - sample * height / 100;
     }
-    ~BaselineMeter() {
-        DeleteObject(back_);
-        DeleteObject(bar_);
-        DeleteObject(pen_);
-    }
-    BaselineMeter(const BaselineMeter&) = delete;
-    BaselineMeter& operator=(const BaselineMeter&) = delete;
-
     void drawWithPolyline(HDC dc) const {
-        FillRect(dc, &area_, back_);
-        HGDIOBJ old = SelectObject(dc, pen_);
-        Polyline(dc, points_.data(), static_cast<int>(points_.size()));
-        SelectObject(dc, old);
+        FillRect(dc, &area_, back_.get());
+        {
+            common::SelectGuard select(dc, pen_.get());
+            Polyline(dc, points_.data(), static_cast<int>(points_.size()));
+        }
         label(dc);
     }
     void drawWithLineTo(HDC dc) const {
-        FillRect(dc, &area_, back_);
-        HGDIOBJ old = SelectObject(dc, pen_);
-        MoveToEx(dc, points_[0].x, points_[0].y, nullptr);
-        for (size_t i = 1; i < points_.size(); ++i) LineTo(dc, points_[i].x, points_[i].y);
-        SelectObject(dc, old);
+        FillRect(dc, &area_, back_.get());
+        {
+            common::SelectGuard select(dc, pen_.get());
+            MoveToEx(dc, points_[0].x, points_[0].y, nullptr);
+            for (size_t i = 1; i < points_.size(); ++i) LineTo(dc, points_[i].x, points_[i].y);
+        }
         label(dc);
     }
     void drawBar(HDC dc) const {
-        FillRect(dc, &area_, back_);
-        FillRect(dc, &barArea_, bar_);
+        FillRect(dc, &area_, back_.get());
+        FillRect(dc, &barArea_, bar_.get());
         label(dc);
     }
 
@@ -86,9 +81,9 @@ private:
     RECT area_;
     RECT barArea_;
     int sample_;
-    HBRUSH back_;
-    HBRUSH bar_;
-    HPEN pen_;
+    common::UniqueBrush back_;
+    common::UniqueBrush bar_;
+    common::UniquePen pen_;
     std::vector<POINT> points_;
     char label_[16];
 };

@@ -4,6 +4,7 @@
 
 #include "bench/BenchHost.h"
 #include "bench/SliderScene.h"
+#include "common/Raii.h"
 #include "host/HostContract.h"
 #include "tests/support/DibCanvas.h"
 #include "tests/support/PluginLibrary.h"
@@ -33,30 +34,16 @@ void SetName(char (&field)[slider::kNameFieldSize], const char* name) {
 class BareStretch {
 public:
     BareStretch(const ThemeSetup& theme, int thumbPos, int thumbExtent)
-        : thumbLeft_(thumbPos - thumbExtent / 2), thumbExtent_(thumbExtent) {
-        background_ = Load(theme.path(ThemeSetup::kBackground));
-        thumb_ = Load(theme.path(ThemeSetup::kThumb));
-        backgroundDc_ = CreateCompatibleDC(nullptr);
-        thumbDc_ = CreateCompatibleDC(nullptr);
-        oldBackground_ = SelectObject(backgroundDc_, background_);
-        oldThumb_ = SelectObject(thumbDc_, thumb_);
-    }
-    ~BareStretch() {
-        SelectObject(backgroundDc_, oldBackground_);
-        SelectObject(thumbDc_, oldThumb_);
-        DeleteDC(backgroundDc_);
-        DeleteDC(thumbDc_);
-        DeleteObject(background_);
-        DeleteObject(thumb_);
-    }
-    BareStretch(const BareStretch&) = delete;
-    BareStretch& operator=(const BareStretch&) = delete;
+        : thumbLeft_(thumbPos - thumbExtent / 2), thumbExtent_(thumbExtent),
+          background_(Load(theme.path(ThemeSetup::kBackground))), thumb_(Load(theme.path(ThemeSetup::kThumb))),
+          backgroundDc_(CreateCompatibleDC(nullptr)), thumbDc_(CreateCompatibleDC(nullptr)),
+          selectBackground_(backgroundDc_.get(), background_.get()), selectThumb_(thumbDc_.get(), thumb_.get()) {}
 
     void draw(HDC dc) const {
-        StretchBlt(dc, 0, 0, ThemeSetup::kSliderWidth, ThemeSetup::kSliderHeight, backgroundDc_, 0, 0, 64, 16,
+        StretchBlt(dc, 0, 0, ThemeSetup::kSliderWidth, ThemeSetup::kSliderHeight, backgroundDc_.get(), 0, 0, 64,
+                   16, SRCCOPY);
+        StretchBlt(dc, thumbLeft_, 0, thumbExtent_, ThemeSetup::kSliderHeight, thumbDc_.get(), 0, 0, 8, 16,
                    SRCCOPY);
-        StretchBlt(dc, thumbLeft_, 0, thumbExtent_, ThemeSetup::kSliderHeight, thumbDc_, 0, 0,
-                   8, 16, SRCCOPY);
     }
 
 private:
@@ -66,12 +53,13 @@ private:
     }
     int thumbLeft_;
     int thumbExtent_;
-    HBITMAP background_ = nullptr;
-    HBITMAP thumb_ = nullptr;
-    HDC backgroundDc_ = nullptr;
-    HDC thumbDc_ = nullptr;
-    HGDIOBJ oldBackground_ = nullptr;
-    HGDIOBJ oldThumb_ = nullptr;
+    // Declared in this order so the bitmaps leave their DCs before either goes.
+    common::UniqueBitmap background_;
+    common::UniqueBitmap thumb_;
+    common::UniqueDc backgroundDc_;
+    common::UniqueDc thumbDc_;
+    common::SelectGuard selectBackground_;
+    common::SelectGuard selectThumb_;
 };
 
 slider::SliderSettings ThemedSlider(testsupport::PluginLibrary& sliderra) {

@@ -98,22 +98,21 @@ long Calibrate(const Side& side, const Effort& effort) {
     }
 }
 
-}  // namespace
-
-Comparison Compare(const Side& candidate, const Side& baseline, const Effort& effort) {
-    const long candidateCount = Calibrate(candidate, effort);
-    const long baselineCount = Calibrate(baseline, effort);
+// Pairs of timings, candidate and baseline, until the effort's pairs or its
+// time budget are spent; each function times one batch and returns seconds.
+Comparison ComparePairs(const std::function<double()>& candidate, const std::function<double()>& baseline,
+                        const Effort& effort) {
     std::vector<double> candidateTimes, baselineTimes, ratios;
     const double start = Now();
     for (int pair = 0; pair < effort.pairs; ++pair) {
         // Alternating which side goes first cancels a steady drift as well.
         double c, b;
         if (pair % 2 == 0) {
-            c = RunBatch(candidate, candidateCount) / candidateCount;
-            b = RunBatch(baseline, baselineCount) / baselineCount;
+            c = candidate();
+            b = baseline();
         } else {
-            b = RunBatch(baseline, baselineCount) / baselineCount;
-            c = RunBatch(candidate, candidateCount) / candidateCount;
+            b = baseline();
+            c = candidate();
         }
         candidateTimes.push_back(c);
         baselineTimes.push_back(b);
@@ -128,32 +127,20 @@ Comparison Compare(const Side& candidate, const Side& baseline, const Effort& ef
     return result;
 }
 
+}  // namespace
+
+Comparison Compare(const Side& candidate, const Side& baseline, const Effort& effort) {
+    const long candidateCount = Calibrate(candidate, effort);
+    const long baselineCount = Calibrate(baseline, effort);
+    return ComparePairs([&] { return RunBatch(candidate, candidateCount) / candidateCount; },
+                        [&] { return RunBatch(baseline, baselineCount) / baselineCount; }, effort);
+}
+
 Comparison CompareBatches(const std::function<double()>& candidate, const std::function<double()>& baseline,
                           const Effort& effort) {
     candidate();  // warm both before the first pair counts
     baseline();
-    std::vector<double> candidateTimes, baselineTimes, ratios;
-    const double start = Now();
-    for (int pair = 0; pair < effort.pairs; ++pair) {
-        double c, b;
-        if (pair % 2 == 0) {
-            c = candidate();
-            b = baseline();
-        } else {
-            b = baseline();
-            c = candidate();
-        }
-        candidateTimes.push_back(c);
-        baselineTimes.push_back(b);
-        if (b > 0) ratios.push_back(c / b);
-        if (pair >= 2 && Now() - start > effort.budgetSeconds) break;
-    }
-    Comparison result;
-    result.candidateSeconds = Median(candidateTimes);
-    result.baselineSeconds = Median(baselineTimes);
-    result.ratio = Median(ratios);
-    result.pairs = static_cast<int>(candidateTimes.size());
-    return result;
+    return ComparePairs(candidate, baseline, effort);
 }
 
 double TimeAlone(const Side& side, const Effort& effort) {

@@ -1,5 +1,7 @@
 #include "tests/support/Process.h"
 
+#include "common/Raii.h"
+
 #include <windows.h>
 
 #include <string>
@@ -20,13 +22,12 @@ bool RelaunchAsWin9x(int* exitCode) {
     std::string exe(path, length);
     const std::string name = exe.substr(exe.find_last_of("\\/") + 1);
     const std::string keyName = "Software\\Wine\\AppDefaults\\" + name;
-    HKEY key;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, keyName.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+    common::UniqueHKey key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, keyName.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, key.put(),
                         nullptr) == ERROR_SUCCESS) {
         static const char kWin98[] = "win98";
-        RegSetValueExA(key, "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(kWin98),
+        RegSetValueExA(key.get(), "Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(kWin98),
                        sizeof kWin98);
-        RegCloseKey(key);
     }
 
     STARTUPINFOA startup{};
@@ -38,11 +39,10 @@ bool RelaunchAsWin9x(int* exitCode) {
         *exitCode = 2;
         return true;
     }
-    WaitForSingleObject(process.hProcess, INFINITE);
+    const common::UniqueHandle thread(process.hThread), child(process.hProcess);
+    WaitForSingleObject(child.get(), INFINITE);
     DWORD code = 2;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    GetExitCodeProcess(child.get(), &code);
     *exitCode = static_cast<int>(code);
     return true;
 }

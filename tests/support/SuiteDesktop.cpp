@@ -3,6 +3,8 @@
 // so suites that CTest runs side by side in one Wine prefix cannot see, or
 // post to, each other's host windows.
 // usage: suite-desktop PROGRAM [ARGS...]; exits with the program's exit code.
+#include "common/Raii.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -57,11 +59,10 @@ int main(int argc, char** argv) {
         CloseDesktop(desktop);
         return 2;
     }
-    WaitForSingleObject(process.hProcess, INFINITE);
+    const common::UniqueHandle thread(process.hThread), child(process.hProcess);
+    WaitForSingleObject(child.get(), INFINITE);
     DWORD exitCode = 2;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    GetExitCodeProcess(child.get(), &exitCode);
     CloseDesktop(desktop);
     return static_cast<int>(exitCode);
 }
