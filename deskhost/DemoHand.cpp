@@ -90,15 +90,15 @@ void Drag(const Slider& slider) {
                 slider.label.c_str(), from.x, from.y, to.x, to.y);
 }
 
-// Commits and brings in memory in steps up to a sixth of the physical memory
-// (never more than half of what is free), holds it, then releases it in
-// steps: the memory load rises and falls by up to 16 points.
+// Commits and brings in memory in steps up to an eighth of the physical
+// memory (never more than half of what is free), holds it, then releases it
+// in steps: the memory load rises and falls by up to 12 points.
 void BreatheMemory() {
     MEMORYSTATUSEX status{};
     status.dwLength = sizeof status;
     GlobalMemoryStatusEx(&status);
-    const unsigned long long ceiling = status.ullTotalPhys / 6 < status.ullAvailPhys / 2
-                                           ? status.ullTotalPhys / 6
+    const unsigned long long ceiling = status.ullTotalPhys / 8 < status.ullAvailPhys / 2
+                                           ? status.ullTotalPhys / 8
                                            : status.ullAvailPhys / 2;
     constexpr int kSteps = 4;
     const SIZE_T step = static_cast<SIZE_T>(ceiling / kSteps) & ~static_cast<SIZE_T>(0xFFFF);
@@ -139,10 +139,12 @@ void BreatheMemory() {
 int main(int argc, char** argv) {
     try {
         const DWORD waitMs = argc > 1 ? static_cast<DWORD>(std::atof(argv[1]) * 1000) : 5000;
+        // The memory goes first: it takes seconds, and its rise and fall
+        // must both be in the graph when the picture is taken.
         const std::vector<Slider> sliders = FindSliders(waitMs);
+        BreatheMemory();
         if (sliders.empty()) std::printf("found no slider on the desk to drag\n");
         for (const Slider& slider : sliders) Drag(slider);
-        BreatheMemory();
         std::fflush(stdout);
         return 0;
     } catch (...) {
