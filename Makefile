@@ -9,7 +9,7 @@ X86T    := $(BUILD)/x86-tests
 JOBS    ?= $(shell nproc)
 WINE64  ?= /usr/lib/wine/wine64
 
-.PHONY: all deps build x86 x64 demo-x64 test test-x64 test-x86 x86-tests vm-image check-dist demo meter-screenshots slider-picture watcher-screenshot bench slider-config-screenshot clean
+.PHONY: release release-check pictures pictures-check all deps build x86 x64 demo-x64 test test-x64 test-x86 x86-tests vm-image check-dist demo meter-screenshots slider-picture watcher-screenshot bench slider-config-screenshot clean
 
 all: build
 
@@ -49,7 +49,25 @@ vm-image:
 	@tools/install-deps vm
 	tools/vm/build-image
 
-test: deps build check-dist test-x64 test-x86
+# The release zip's and the pictures' checks run before the long 32-bit suites.
+test: deps build check-dist release-check test-x64 pictures-check test-x86
+
+# The zip a user takes: the 32-bit DLLs, README.txt, SHA256SUMS (tools/release).
+VERSION := $(shell head -n 1 VERSION)
+RELEASE_ZIP := dist/tesselon-plugins-$(VERSION).zip
+release: deps x86
+	@tools/release build dist/x86 dist
+
+release-check: release
+	tools/release check dist/x86 $(RELEASE_ZIP)
+
+# The user's guide's pictures, made from the real DLLs into docs/pictures
+# (committed); pictures-check compares them with fresh ones, size for size.
+pictures: deps x64
+	tools/pictures
+
+pictures-check: deps x64
+	tools/pictures check
 
 # deskhost with every plug-in in a sandbox under build/demo: headless, a PNG
 # of the desk; with $$DISPLAY set, interactive (TS_DEMO_HEADLESS=1 forces headless).
@@ -59,7 +77,7 @@ demo: deps x86 demo-x64
 
 demo-x64:
 	@cmake -S . -B $(X64) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake -DTS_BUILD_TESTS=ON >/dev/null
-	$(MAKE) -C $(X64) -j$(JOBS) --no-print-directory Meterra Sliderra Trashwatch deskhost
+	$(MAKE) -C $(X64) -j$(JOBS) --no-print-directory Meterra Sliderra Trashwatch deskhost demo_hand
 
 # Pictures of Meterra's dialogs under Xvfb with Wine's x11 driver (not committed).
 SHOTS := $(X64)/shots

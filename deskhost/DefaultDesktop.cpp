@@ -10,7 +10,8 @@ namespace {
 // Fields of the plug-ins' blocks that a default object needs and that
 // TSDefault leaves to the host. Offsets are the blocks' published layouts.
 namespace meterBlock {
-constexpr size_t kStyle = 16, kMonitor = 20;
+constexpr size_t kWidth = 4, kHeight = 8, kPollDelay = 12, kStyle = 16, kMonitor = 20;
+constexpr size_t kBackColor = 24, kMeterColor = 28, kFillGraph = 40;
 constexpr int32_t kGraph = 1, kHorizontalBar = 2, kVerticalBar = 3;
 constexpr int32_t kCpu = 0, kMemory = 1, kBattery = 2;
 }  // namespace meterBlock
@@ -42,8 +43,21 @@ bool PutName(std::vector<uint8_t>& block, size_t offset, const char* name) {
     return true;
 }
 
-bool Meter(std::vector<uint8_t>& block, int32_t monitor, int32_t style) {
-    return Put(block, meterBlock::kMonitor, monitor) && Put(block, meterBlock::kStyle, style);
+// The first desk shows what a meter can be: each style, each in its own
+// colours, large enough (the graph's width is its number of samples) and
+// polled often enough that a few seconds of history fill a visible part.
+struct MeterLook {
+    int32_t monitor, style, width, height;
+    uint32_t back, meter;
+    int32_t fill;
+};
+
+bool Meter(std::vector<uint8_t>& block, const MeterLook& look) {
+    using namespace meterBlock;
+    return Put(block, kMonitor, look.monitor) && Put(block, kStyle, look.style) &&
+           Put(block, kWidth, look.width) && Put(block, kHeight, look.height) &&
+           Put(block, kPollDelay, uint32_t{100}) && Put(block, kBackColor, look.back) &&
+           Put(block, kMeterColor, look.meter) && Put(block, kFillGraph, look.fill);
 }
 
 // TSDefault sets the size and the orientation but leaves the colours and the
@@ -72,19 +86,20 @@ std::vector<DesktopRecord> DefaultDesktop() {
     struct Entry {
         const char* plugin;
         const char* preset;
-        LONG x;
+        LONG x, y;
     };
     static const Entry kEntries[] = {
-        {"Meterra", "cpu-graph", 40},          {"Meterra", "memory-bar", 120},
-        {"Meterra", "battery-bar", 200},       {"Sliderra", "horizontal-slider", 280},
-        {"Sliderra", "vertical-slider", 400},  {"Trashwatch", "watcher", 470},
+        {"Meterra", "cpu-graph", 40, 40},          {"Meterra", "memory-graph", 190, 40},
+        {"Meterra", "cpu-bar", 340, 40},        {"Meterra", "battery-bar", 490, 40},
+        {"Sliderra", "horizontal-slider", 40, 150}, {"Sliderra", "vertical-slider", 190, 150},
+        {"Trashwatch", "watcher", 290, 150},
     };
     std::vector<DesktopRecord> records;
     for (const Entry& entry : kEntries) {
         DesktopRecord record;
         record.plugin = entry.plugin;
         record.preset = entry.preset;
-        record.position = POINT{entry.x, 40};
+        record.position = POINT{entry.x, entry.y};
         records.push_back(std::move(record));
     }
     return records;
@@ -92,9 +107,15 @@ std::vector<DesktopRecord> DefaultDesktop() {
 
 bool ApplyPreset(const std::string& preset, std::vector<uint8_t>& block) {
     using namespace meterBlock;
-    if (preset == "cpu-graph") return Meter(block, kCpu, kGraph);
-    if (preset == "memory-bar") return Meter(block, kMemory, kHorizontalBar);
-    if (preset == "battery-bar") return Meter(block, kBattery, kVerticalBar);
+    // Colours are 0x00BBGGRR.
+    if (preset == "cpu-graph")
+        return Meter(block, {kCpu, kGraph, 120, 60, 0x00402010, 0x0040E040, 1});
+    if (preset == "memory-graph")
+        return Meter(block, {kMemory, kGraph, 120, 60, 0x00301818, 0x0000A0FF, 0});
+    if (preset == "cpu-bar")
+        return Meter(block, {kCpu, kHorizontalBar, 120, 30, 0x00303030, 0x00E0C000, 0});
+    if (preset == "battery-bar")
+        return Meter(block, {kBattery, kVerticalBar, 30, 60, 0x00303030, 0x0000D0FF, 0});
     if (preset == "horizontal-slider")
         return Slider(block, sliderBlock::kHorizontal, "HSliderBack.bmp", "HSliderThumb.bmp");
     if (preset == "vertical-slider")

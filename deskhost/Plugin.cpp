@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cctype>
+#include <vector>
 
 namespace deskhost {
 
@@ -37,6 +38,23 @@ std::string CopyDescription(const char* text) {
 }
 
 }  // namespace
+
+std::string FileVersion(const std::string& path) {
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
+    if (size == 0) return {};
+    std::vector<char> data(size);
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    if (!GetFileVersionInfoA(path.c_str(), 0, size, data.data()) ||
+        !VerQueryValueA(data.data(), "\\", reinterpret_cast<void**>(&fixed), &length) ||
+        fixed == nullptr || length < sizeof *fixed || fixed->dwSignature != VS_FFI_SIGNATURE)
+        return {};
+    return std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
+           std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
+           std::to_string(HIWORD(fixed->dwFileVersionLS)) + "." +
+           std::to_string(LOWORD(fixed->dwFileVersionLS));
+}
 
 bool IsPlainPluginName(const std::string& name) {
     if (name.empty() || name.size() > 64 || name == "." || name == "..") return false;
@@ -98,6 +116,7 @@ std::unique_ptr<Plugin> Plugin::Load(const std::string& directory, const std::st
     plugin->blockSize_ = blockSize;
     plugin->kind_ = kind;
     plugin->description_ = CopyDescription(description);
+    plugin->version_ = FileVersion(path);
     return plugin;
 }
 
@@ -109,7 +128,12 @@ Plugin* PluginShelf::find(const std::string& name) {
     if (known != loaded_.end()) return known->second.get();
     std::string problem;
     std::unique_ptr<Plugin> plugin = Plugin::Load(directory_, name, problem);
-    if (!plugin) journal_.report(problem + "; its objects are skipped");
+    if (!plugin)
+        journal_.report(problem + "; its objects are skipped");
+    else
+        journal_.note("loaded " + plugin->name() + ".dll, version " +
+                      (plugin->version().empty() ? std::string("unknown (no version resource)")
+                                                 : plugin->version()));
     Plugin* result = plugin.get();
     loaded_[key] = std::move(plugin);
     return result;

@@ -33,6 +33,8 @@ public:
     int32_t kind() const { return kind_; }
     bool drawn() const { return kind_ == host::kKindDrawn; }
     const std::string& description() const { return description_; }
+    // The file version of its version resource ("1.4.0.0"), empty without one.
+    const std::string& version() const { return version_; }
 
     host::TSDefaultFn defaults = nullptr;
     host::TSObjectFn init = nullptr;
@@ -50,7 +52,12 @@ private:
     int32_t blockSize_ = 0;
     int32_t kind_ = 0;
     std::string description_;
+    std::string version_;
 };
+
+// The fixed file version of a module's version resource as "a.b.c.d"; empty
+// when the file has none.
+std::string FileVersion(const std::string& path);
 
 // Every plug-in the desktop names, each loaded at most once; a plug-in that
 // cannot be used is reported once, however many objects name it.

@@ -88,8 +88,8 @@ TEST_F(Persistence, FirstRunBuildsTheDefaultDesktopAndKeepsMissingPluginsForLate
     EXPECT_EQ(reports().size(), 3u) << "one line per missing plug-in, not per object";
     finish();
     const auto records = ParseSaved(readDesktop());
-    ASSERT_EQ(records.size(), 6u);
-    const char* presets[] = {"cpu-graph", "memory-bar", "battery-bar",
+    ASSERT_EQ(records.size(), 7u);
+    const char* presets[] = {"cpu-graph", "memory-graph", "cpu-bar", "battery-bar",
                              "horizontal-slider", "vertical-slider", "watcher"};
     for (size_t i = 0; i < records.size(); ++i) {
         EXPECT_EQ(records[i].preset, presets[i]);
@@ -103,11 +103,16 @@ TEST_F(Persistence, DefaultMetersGetTheirMonitorAndStyleFromTheRealMeterra) {
     start(dist);
     finish();
     const auto records = ParseSaved(readDesktop());
-    ASSERT_GE(records.size(), 3u);
+    ASSERT_GE(records.size(), 4u);
     struct Expected {
-        int32_t monitor, style;
-    } expected[] = {{0, 1}, {1, 2}, {2, 3}};  // CPU graph, memory bar, battery (vertical) bar
-    for (int i = 0; i < 3; ++i) {
+        int32_t monitor, style, width, height, fill;
+    } expected[] = {
+        {0, 1, 120, 60, 1},  // CPU, filled graph
+        {1, 1, 120, 60, 0},  // memory, line graph
+        {0, 2, 120, 30, 0},  // CPU, horizontal bar
+        {2, 3, 30, 60, 0},   // battery, vertical bar
+    };
+    for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         ASSERT_EQ(records[i].plugin, "Meterra");
         ASSERT_EQ(records[i].block.size(), 44u);
@@ -115,8 +120,11 @@ TEST_F(Persistence, DefaultMetersGetTheirMonitorAndStyleFromTheRealMeterra) {
         std::memcpy(words, records[i].block.data(), sizeof words);
         EXPECT_EQ(words[5], expected[i].monitor);
         EXPECT_EQ(words[4], expected[i].style);
-        EXPECT_EQ(words[1], 60) << "the rest is Meterra's own defaults";
-        EXPECT_EQ(words[3], 300);
+        EXPECT_EQ(words[1], expected[i].width);
+        EXPECT_EQ(words[2], expected[i].height);
+        EXPECT_EQ(words[10], expected[i].fill);
+        EXPECT_EQ(words[3], 100) << "polled often enough to fill the graph in seconds";
+        EXPECT_EQ(words[8], 0x00FFFFFF) << "the label colour is Meterra's own default";
     }
 }
 

@@ -2,7 +2,9 @@
 // --log lists the calls, and a second host refuses to start.
 #include "tests/deskhost/DeskFixture.h"
 
+#include "ReleaseVersion.h"
 #include "common/Raii.h"
+#include "deskhost/Plugin.h"
 #include "deskhost/TilePainter.h"
 
 #include <wincodec.h>
@@ -89,11 +91,28 @@ TEST_F(Program, SnapshotRendersEveryObjectIntoOnePngAndTheLogListsTheCalls) {
     EXPECT_EQ(green, static_cast<size_t>(fake::kDefaultWidth) * fake::kDefaultHeight);
 
     const std::string log = ReadFileBytes(folder + "\\calls.log");
-    for (const char* line : {" TSDefault FakeDrawn#1 -> 1", " TSInit FakeDrawn#1 -> 1",
+    for (const char* line : {" loaded FakeDrawn.dll, version unknown (no version resource)",
+                             " TSDefault FakeDrawn#1 -> 1", " TSInit FakeDrawn#1 -> 1",
                              " TSDrawMsg FakeDrawn#1 -> 1 (snapshot)", " TSInit FakeTile#2 -> 1",
                              " TSUninit FakeDrawn#1 -> 1", " TSUninit FakeTile#2 -> 1"})
         EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
     EXPECT_NE(readDesktop().find("block="), std::string::npos) << "written back on exit";
+}
+
+// What the log says of each plug-in it loads: the fixed file version of its
+// version resource.
+TEST(PluginVersion, IsTheFixedFileVersionOfTheResource) {
+    const char* dist = std::getenv("TS_PLUGIN_DIR");
+    ASSERT_NE(dist, nullptr);
+    const std::string release = std::string(TS_VERSION_TEXT) + ".0";
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string(dist) + "\\Meterra.dll", release},
+        {std::string(dist) + "\\Sliderra.dll", release},
+        {std::string(dist) + "\\Trashwatch.dll", "1.4.0.0"},
+        {TestDirectory() + "\\FakeDrawn.dll", ""},
+        {TestDirectory() + "\\NoSuch.dll", ""},
+    };
+    for (const auto& [path, version] : cases) EXPECT_EQ(deskhost::FileVersion(path), version) << path;
 }
 
 TEST_F(Program, ASecondHostRefusesToStart) {
