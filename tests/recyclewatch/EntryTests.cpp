@@ -2,6 +2,7 @@
 // resource, through the real DLL.
 #include "tests/recyclewatch/WatcherFixture.h"
 #include "tests/support/Fuzz.h"
+#include "tests/support/VersionInfo.h"
 
 #include <algorithm>
 #include <cstring>
@@ -101,40 +102,19 @@ TEST_F(Entries, TheTableTakesFourObjectsAndRefusesTheFifth) {
     for (int32_t id = 1; id <= 5; ++id) unwatch(id);
 }
 
-std::string versionString(const std::vector<char>& data, const char* key) {
-    char* value = nullptr;
-    UINT length = 0;
-    const std::string path = std::string("\\StringFileInfo\\040904B0\\") + key;
-    if (!VerQueryValueA(data.data(), path.c_str(), reinterpret_cast<void**>(&value), &length))
-        return "<missing>";
-    return length ? std::string(value) : std::string();
-}
-
 TEST_F(Entries, CarriesItsVersionResource) {
     char path[MAX_PATH];
     GetModuleFileNameA(trashwatch->module(), path, MAX_PATH);
-    DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeA(path, &ignored);
-    ASSERT_GT(size, 0u);
-    std::vector<char> data(size);
-    ASSERT_TRUE(GetFileVersionInfoA(path, 0, size, data.data()));
-
-    VS_FIXEDFILEINFO* fixed = nullptr;
-    UINT length = 0;
-    ASSERT_TRUE(VerQueryValueA(data.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+    const testsupport::VersionInfo info(path);
+    const VS_FIXEDFILEINFO* fixed = info.fixed();
+    ASSERT_NE(fixed, nullptr);
     EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(4, 1));
     EXPECT_EQ(fixed->dwFileVersionLS, 0u);
     EXPECT_EQ(fixed->dwProductVersionMS, 0u);
     EXPECT_EQ(fixed->dwProductVersionLS, MAKELONG(2, 2));
     EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
     EXPECT_EQ(fixed->dwFileOS, static_cast<DWORD>(VOS_NT_WINDOWS32));
-
-    WORD* translation = nullptr;
-    ASSERT_TRUE(VerQueryValueA(data.data(), "\\VarFileInfo\\Translation",
-                               reinterpret_cast<void**>(&translation), &length));
-    ASSERT_GE(length, 4u);
-    EXPECT_EQ(translation[0], 0x0409);
-    EXPECT_EQ(translation[1], 1200);
+    EXPECT_EQ(info.translation(), std::make_pair(WORD{0x0409}, WORD{1200}));
 
     const std::pair<const char*, const char*> strings[] = {
         {"Comments", "For use with Halvane's Tesselon application"},
@@ -148,7 +128,7 @@ TEST_F(Entries, CarriesItsVersionResource) {
         {"PrivateBuild", ""},
         {"SpecialBuild", ""},
     };
-    for (const auto& [key, value] : strings) EXPECT_EQ(versionString(data, key), value) << key;
+    for (const auto& [key, value] : strings) EXPECT_EQ(info.text(key), value) << key;
 }
 
 }  // namespace
