@@ -21,6 +21,8 @@ function(ts_add_plugin name)
     # The .def names the undecorated exports; stdcall fixup maps them onto
     # the decorated 32-bit symbols without a warning per export.
     target_link_options(${name} PRIVATE -static -s -Wl,--enable-stdcall-fixup -Wl,--gc-sections)
+    # The link map shows where the DLL's bytes come from (tools/dll-split).
+    target_link_options(${name} PRIVATE -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
     if(P_NO_THROW)
         target_compile_options(${P_CORE} PRIVATE -fno-exceptions)
         target_compile_options(${name} PRIVATE -fno-exceptions)
