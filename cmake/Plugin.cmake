@@ -10,8 +10,7 @@
 # thread-safe guard) leaves an undefined reference to __wrap___cxa_throw.
 function(ts_add_plugin name)
     cmake_parse_arguments(P "NO_THROW" "CORE;DEF" "SOURCES" ${ARGN})
-    add_library(${name} SHARED ${P_SOURCES} ${P_DEF} ${CMAKE_SOURCE_DIR}/common/QuietTerminate.cpp
-        ${CMAKE_SOURCE_DIR}/common/LeanRuntime.cpp)
+    add_library(${name} SHARED ${P_SOURCES} ${P_DEF} ${CMAKE_SOURCE_DIR}/common/QuietTerminate.cpp)
     target_link_libraries(${name} PRIVATE ${P_CORE})
     set_target_properties(${name} PROPERTIES
         PREFIX ""
@@ -27,10 +26,14 @@ function(ts_add_plugin name)
         target_compile_options(${P_CORE} PRIVATE -fno-exceptions)
         target_compile_options(${name} PRIVATE -fno-exceptions)
         target_link_options(${name} PRIVATE -Wl,--wrap=__cxa_throw -Wl,--wrap=__cxa_rethrow)
+    else()
+        target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/common/LeanRuntime.cpp)
     endif()
 endfunction()
 
-# Settings shared by every target of ours.
+# Settings shared by every target of ours. No -fdata-sections: with it, this
+# compiler puts zero-filled globals (Meterra's rings, the slot tables) into
+# sections of initialised data, which take their full size in the file.
 function(ts_target_defaults target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-cast-function-type
                            -ffunction-sections)

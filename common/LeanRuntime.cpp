@@ -1,6 +1,8 @@
-// Linked into every plug-in DLL, beside QuietTerminate.cpp: small stand-ins
-// for runtime pieces whose originals cost far more than the plug-ins use, or
-// call what the 9x family of Windows only has as failing stubs.
+// Linked into every plug-in DLL built with exception support, beside
+// QuietTerminate.cpp: small stand-ins for runtime pieces whose originals cost
+// far more than the plug-ins use, or call what the 9x family of Windows has
+// only as failing stubs. A plug-in built without exception support links
+// none of those pieces.
 #include <windows.h>
 
 #include <exception>
@@ -8,7 +10,6 @@
 
 namespace {
 
-#if defined(__cpp_exceptions)
 // What the library's checks throw (a length past max_size, a position past
 // the end). Every one of them ends at an exception barrier, which catches
 // anything; deriving from std::exception keeps a narrower catch working too.
@@ -25,7 +26,6 @@ private:
 };
 
 [[noreturn]] void fail(const char* what) { throw LibraryCheckFailed(what); }
-#endif
 
 // The runtime's own mutexes (exception allocation pool, static guards) are
 // unnamed semaphores made with CreateSemaphoreW, a failing stub on the 9x
@@ -55,10 +55,8 @@ HANDLE(WINAPI* const createSemaphoreSlot)(LPSECURITY_ATTRIBUTES, LONG, LONG, LPC
     __asm__(TS_IMPORT_SLOT(CreateSemaphoreW, 16)) = CreateUnnamedSemaphore;
 }
 
-#if defined(__cpp_exceptions)
 // Every throw helper of the library's one module of them is given here, so
-// that module is never linked (it would bring its neighbours back). A
-// plug-in built without exception support needs none of them.
+// that module is never linked (it would bring its neighbours back).
 namespace std {
 void __throw_bad_exception() { throw std::bad_exception(); }
 void __throw_bad_alloc() { throw std::bad_alloc(); }
@@ -76,4 +74,3 @@ void __throw_range_error(const char* what) { fail(what); }
 void __throw_overflow_error(const char* what) { fail(what); }
 void __throw_underflow_error(const char* what) { fail(what); }
 }  // namespace std
-#endif
