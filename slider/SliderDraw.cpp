@@ -22,9 +22,10 @@ LONG GdiCoordinate(int64_t value) {
 // One memory DC for every stretch of the library, made on first use and kept
 // until the library unloads: a DC is one of the scarce objects of the 9x
 // family's small GDI heap, and making and deleting one per bitmap per draw
-// was most of a draw's cost. Each stretch selects its bitmap and restores
-// the DC's own after it, so between draws the DC holds none of ours. Every
-// draw runs on the host's thread.
+// was a large part of a draw's cost. Each stretch selects its bitmap and
+// restores the DC's own after it, so between draws the DC holds none of
+// ours. The theme's bitmaps are DIB sections, which any memory DC takes.
+// Every draw runs on the host's thread.
 common::UniqueDc sourceDc;
 
 HDC SourceDc() {
