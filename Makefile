@@ -115,6 +115,8 @@ watcher-screenshot: deps x64
 bench: deps build
 	@TS_PLUGIN_DIR="Z:$(subst /,\\,$(abspath dist/x64))" tools/wine-run $(abspath $(X64))/wineprefix \
 		$(X64)/bench/tsbench.exe --out "Z:$(subst /,\\,$(abspath bench/results.md))"
+	@printf '\nWhere the bytes of each 32-bit DLL come from (its link map; zero-filled data takes no room):\n\n' >> bench/results.md
+	@tools/dll-split $(X86) dist/x86 | tee -a bench/results.md
 
 clean:
 	rm -rf $(BUILD) dist

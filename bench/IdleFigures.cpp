@@ -4,6 +4,7 @@
 #include "bench/Figures.h"
 
 #include "bench/BenchHost.h"
+#include "bench/MeterIdleBaseline.h"
 #include "host/HostContract.h"
 #include "meter/MeterSettings.h"
 #include "tests/support/DibCanvas.h"
@@ -15,6 +16,7 @@
 #include "slider/SliderSettings.h"
 #endif
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -132,6 +134,31 @@ Row SliderFormIdle(const Effort&, const CpuSpent&) {
 
 #endif
 
+// Tesselon's first call right after loading the library: the watcher must
+// not hold up the host's start. A fresh load per round, so every call is a first.
+Row WatcherFirstEntry(const Effort& effort) {
+    const std::string figure = "Trashwatch first entry point (TSGetPluginInfo right after load), no object";
+    if (!PluginBuilt("Trashwatch")) return NotBuilt(figure, "Trashwatch");
+    const int rounds = effort.smoke ? 2 : 15;
+    std::vector<double> times;
+    for (int round = 0; round < rounds; ++round) {
+        testsupport::PluginLibrary watcher("Trashwatch");
+        if (!watcher.getPluginInfo) break;
+        int32_t size = 0, kind = 0;
+        const char* description = nullptr;
+        const double start = Now();
+        watcher.getPluginInfo(&size, &description, &kind);
+        times.push_back(Now() - start);
+        RunMessageLoop(0.05);
+    }
+    if (times.empty()) return Row{figure, "-", "-", "-", "< 5 ms", "not measured: no TSGetPluginInfo"};
+    const double slowest = *std::max_element(times.begin(), times.end());
+    const double median = Median(times);
+    return Row{figure + ", median of " + std::to_string(times.size()) + " loads",
+               Duration(median) + " (slowest " + Duration(slowest) + ")", "-", "-", "< 5 ms",
+               Verdict(median < 0.005)};
+}
+
 Row WatcherIdle(const Effort& effort, const CpuSpent& baseline) {
     const std::string figure = "Idle: Trashwatch loaded, no object";
     if (!PluginBuilt("Trashwatch")) return NotBuilt(figure, "Trashwatch");
@@ -149,37 +176,91 @@ Row WatcherIdle(const Effort& effort, const CpuSpent& baseline) {
                Verdict(extra < 0.010) + " (" + Milli(extra) + " above baseline)"};
 }
 
-Row TenMetersIdle(const Effort& effort, const CpuSpent& baseline) {
-    const std::string figure = "Idle: ten Meterra CPU graphs at a 300 ms poll, each redraw answered";
-    if (!PluginBuilt("Meterra")) return NotBuilt(figure, "Meterra");
+struct MetersSpent {
+    CpuSpent spent;
+    long draws = 0;
+};
+
+// N Meterra CPU graphs at a 300 ms poll, each redraw request answered with
+// TSDrawMsg, as Tesselon does.
+MetersSpent MeterraGraphsIdle(const Effort& effort, int graphs) {
     BenchHost host;
     testsupport::PluginLibrary meterra("Meterra");
     testsupport::DibCanvas canvas(60, 60);
-    std::vector<meter::MeterSettings> blocks(10);
+    std::vector<meter::MeterSettings> blocks(static_cast<size_t>(graphs));
     std::vector<host::HostObject> objects;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < graphs; ++i) {
         meterra.defaults(nullptr, &blocks[i]);
         blocks[i].pollDelay = 300;
         objects.push_back(canvas.object(100 + i, i));
         meterra.init(&objects[i], &blocks[i]);
     }
-    long draws = 0;
+    MetersSpent result;
     host.setHandler([&](UINT message, WPARAM, LPARAM id) {
         if (message != host::kRedrawRequest) return;
-        for (int i = 0; i < 10; ++i) {
+        for (int i = 0; i < graphs; ++i) {
             if (objects[i].id == static_cast<int32_t>(id)) {
                 meterra.drawMsg(&objects[i], &blocks[i]);
-                ++draws;
+                ++result.draws;
             }
         }
     });
-    const CpuSpent spent = IdleCpu(effort.idleSeconds);
-    for (int i = 0; i < 10; ++i) meterra.uninit(&objects[i], &blocks[i]);
+    result.spent = IdleCpu(effort.idleSeconds);
+    for (int i = 0; i < graphs; ++i) meterra.uninit(&objects[i], &blocks[i]);
     DrainMessages();
-    return Row{figure + " (" + std::to_string(draws) + " draws)",
-               Spent(spent) + ", " + PercentOfCore(spent.process, effort.idleSeconds),
-               Spent(baseline) + ": nothing loaded",
-               Ratio(baseline.process > 0 ? spent.process / baseline.process : 0), "report", "-"};
+    return result;
+}
+
+// The baseline program's answer to the same traffic (MeterIdleBaseline).
+MetersSpent BaselineGraphsIdle(const Effort& effort, int graphs) {
+    BenchHost host;
+    testsupport::DibCanvas canvas(60, 60);
+    MeterIdleBaseline baseline(graphs, 100, 300, canvas.dc(), 60, 60);
+    host.setHandler([&](UINT message, WPARAM, LPARAM id) {
+        if (message == host::kRedrawRequest) baseline.draw(static_cast<int32_t>(id));
+    });
+    MetersSpent result;
+    result.spent = IdleCpu(effort.idleSeconds);
+    result.draws = baseline.draws();
+    DrainMessages();
+    return result;
+}
+
+double PerDraw(const MetersSpent& m) { return m.draws > 0 ? m.spent.process / m.draws : 0; }
+
+void MetersIdle(Report& report, const Effort& effort) {
+    const std::string figure = "Idle: ten Meterra CPU graphs at a 300 ms poll, each redraw answered";
+    if (!PluginBuilt("Meterra")) {
+        report.add(NotBuilt(figure, "Meterra"));
+        return;
+    }
+    const std::string against = " against a program answering the same requests with the GDI floor picture, "
+                                "a PDH query and the memory status per draw";
+    double ratios[2] = {0, 0};
+    MetersSpent candidates[2];
+    MetersSpent baselines[2];
+    const int counts[2] = {10, 50};
+    for (int k = 0; k < 2; ++k) {
+        candidates[k] = MeterraGraphsIdle(effort, counts[k]);
+        baselines[k] = BaselineGraphsIdle(effort, counts[k]);
+        // Per draw: both sides answer what arrived in the window, which may
+        // differ by a poll at its edges.
+        ratios[k] = PerDraw(baselines[k]) > 0 ? PerDraw(candidates[k]) / PerDraw(baselines[k]) : 0;
+        const std::string name = k == 0 ? figure : "Idle: fifty Meterra CPU graphs at a 300 ms poll, each redraw answered";
+        report.add(Row{name + " (" + std::to_string(candidates[k].draws) + " draws)" + against,
+                       Spent(candidates[k].spent) + ", " + PercentOfCore(candidates[k].spent.process, effort.idleSeconds),
+                       Spent(baselines[k].spent) + " (" + std::to_string(baselines[k].draws) + " draws), " +
+                           PercentOfCore(baselines[k].spent.process, effort.idleSeconds),
+                       Ratio(ratios[k]), k == 0 ? "<= 1.3 (per draw)" : "report",
+                       k == 0 ? Verdict(ratios[k] <= 1.3) : "-"});
+    }
+    const double growth = candidates[0].spent.process > 0 ? candidates[1].spent.process / candidates[0].spent.process : 0;
+    const double baselineGrowth =
+        baselines[0].spent.process > 0 ? baselines[1].spent.process / baselines[0].spent.process : 0;
+    report.add(Row{"Idle: Meterra CPU graphs, ten -> fifty (x5 the draws)", "x" + Fixed(growth, 2),
+                   "x" + Fixed(baselineGrowth, 2) + ": the baseline program", Ratio(baselineGrowth > 0 ? growth / baselineGrowth : 0),
+                   "report", "per draw: " + Duration(PerDraw(candidates[0])) + " at ten, " +
+                                 Duration(PerDraw(candidates[1])) + " at fifty"});
 }
 
 }  // namespace
@@ -187,9 +268,10 @@ Row TenMetersIdle(const Effort& effort, const CpuSpent& baseline) {
 void IdleFigures(Report& report, const Effort& effort) {
     const CpuSpent baseline = IdleCpu(effort.idleSeconds);
     report.note("  (idle baseline: " + Spent(baseline) + " over " + Fixed(effort.idleSeconds, 1) + " s)");
+    report.add(WatcherFirstEntry(effort));
     report.add(WatcherIdle(effort, baseline));
     report.add(SliderFormIdle(effort, baseline));
-    report.add(TenMetersIdle(effort, baseline));
+    MetersIdle(report, effort);
 }
 
 }  // namespace bench

@@ -94,19 +94,26 @@ void SliderAllocations(Report& report) {
 }
 #endif
 
+// At most 64 KiB each; a DLL that cannot get there while it keeps the
+// exception barrier at its entry points stops at 96 KiB, and the split under
+// the table (tools/dll-split) says where its last kilobytes come from.
 void DllSizes(Report& report, const std::string& x86Directory) {
-    constexpr double kBudget = 200 * 1024.0;
+    constexpr double kTarget = 64 * 1024.0;
+    constexpr double kCeiling = 96 * 1024.0;
+    const std::string target = "<= 64 KiB (96 KiB with the reason)";
     for (const char* name : {"Meterra", "Sliderra", "Trashwatch"}) {
         const std::string figure = std::string("Size of dist/x86/") + name + ".dll";
         WIN32_FILE_ATTRIBUTE_DATA data{};
         const std::string path = x86Directory + "\\" + name + ".dll";
         if (x86Directory.empty() || !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
-            report.add(Row{figure, "-", "-", "-", "< 200 KiB", "not measurable yet: the 32-bit DLL is not built"});
+            report.add(Row{figure, "-", "-", "-", target, "not measurable yet: the 32-bit DLL is not built"});
             continue;
         }
         const double bytes = static_cast<double>(data.nFileSizeLow) + 4294967296.0 * data.nFileSizeHigh;
-        report.add(Row{figure, Fixed(bytes / 1024.0, 1) + " KiB", "200 KiB budget", Ratio(bytes / kBudget),
-                       "< 200 KiB", Verdict(bytes < kBudget)});
+        const std::string verdict = bytes <= kTarget    ? Verdict(true)
+                                    : bytes <= kCeiling ? "above 64 KiB, within 96 KiB: see the split below"
+                                                        : Verdict(false);
+        report.add(Row{figure, Fixed(bytes / 1024.0, 1) + " KiB", "64 KiB", Ratio(bytes / kTarget), target, verdict});
     }
 }
 

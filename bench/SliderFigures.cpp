@@ -62,6 +62,37 @@ private:
     common::SelectGuard selectThumb_;
 };
 
+// The floor of a draw that shares one memory DC among all bitmaps: each
+// bitmap selected into it for its stretch and the DC's own restored after.
+class SharedDcStretch {
+public:
+    SharedDcStretch(const ThemeSetup& theme, int thumbPos, int thumbExtent)
+        : thumbLeft_(thumbPos - thumbExtent / 2), thumbExtent_(thumbExtent),
+          background_(Load(theme.path(ThemeSetup::kBackground))), thumb_(Load(theme.path(ThemeSetup::kThumb))),
+          dc_(CreateCompatibleDC(nullptr)) {}
+
+    void draw(HDC dc) const {
+        {
+            common::SelectGuard select(dc_.get(), background_.get());
+            StretchBlt(dc, 0, 0, ThemeSetup::kSliderWidth, ThemeSetup::kSliderHeight, dc_.get(), 0, 0, 64, 16,
+                       SRCCOPY);
+        }
+        common::SelectGuard select(dc_.get(), thumb_.get());
+        StretchBlt(dc, thumbLeft_, 0, thumbExtent_, ThemeSetup::kSliderHeight, dc_.get(), 0, 0, 8, 16, SRCCOPY);
+    }
+
+private:
+    static HBITMAP Load(const std::string& path) {
+        return static_cast<HBITMAP>(
+            LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    }
+    int thumbLeft_;
+    int thumbExtent_;
+    common::UniqueBitmap background_;
+    common::UniqueBitmap thumb_;
+    common::UniqueDc dc_;
+};
+
 slider::SliderSettings ThemedSlider(testsupport::PluginLibrary& sliderra) {
     slider::SliderSettings settings{};
     sliderra.defaults(nullptr, &settings);
@@ -210,6 +241,14 @@ void SliderFigures(Report& report, const Effort& effort) {
     report.add(Row{"Sliderra TSDrawMsg, 150 x 24, two theme bitmaps", Duration(draw.candidateSeconds),
                    Duration(draw.baselineSeconds) + ": two bare StretchBlt (" + picture + ")", Ratio(draw.ratio),
                    "<= 1.3", Verdict(draw.ratio <= 1.3)});
+    SharedDcStretch shared(theme, settings.thumbPos, settings.thumbExtent);
+    const Comparison sharedDraw = Compare(Side{[&] { sliderra.drawMsg(&object, &settings); }, nullptr},
+                                          Side{[&] { shared.draw(canvas.dc()); }, nullptr}, effort);
+    report.add(Row{"Sliderra TSDrawMsg, 150 x 24, two theme bitmaps, against the same stretches from one shared DC",
+                   Duration(sharedDraw.candidateSeconds),
+                   Duration(sharedDraw.baselineSeconds) +
+                       ": two StretchBlt, each bitmap selected into one DC and restored per draw",
+                   Ratio(sharedDraw.ratio), "report", "-"});
 
     // Mouse hook, first without a drag (every movement the desktop sees),
     // then during a drag, where each movement also posts a redraw request.

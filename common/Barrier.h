@@ -6,13 +6,19 @@
 
 namespace common {
 
+// A plug-in built without exception support (its build forbids any code
+// that could throw) keeps the barrier in its source at no cost.
 template <typename Result, typename Body>
-Result Guarded(Result onFailure, Body&& body) noexcept {
+Result Guarded([[maybe_unused]] Result onFailure, Body&& body) noexcept {
+#if defined(__cpp_exceptions)
     try {
         return std::forward<Body>(body)();
     } catch (...) {
         return onFailure;
     }
+#else
+    return std::forward<Body>(body)();
+#endif
 }
 
 }  // namespace common

@@ -3,7 +3,6 @@
 #include "common/Raii.h"
 #include "meter/Samplers.h"
 
-#include <cstdio>
 
 namespace meter {
 
@@ -55,7 +54,9 @@ void drawBar(HDC dc, RECT bar, int8_t sample, const MeterSettings& settings) {
 
 void drawLabel(HDC dc, RECT area, int8_t sample, const MeterSettings& settings) {
     char text[8];
-    std::snprintf(text, sizeof text, "%d%%", static_cast<int>(sample));
+    // The system's formatter: the runtime's own printf would bring its
+    // floating-point conversion into the DLL for one integer.
+    wsprintfA(text, "%d%%", static_cast<int>(sample));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, settings.labelColor);
     DrawTextA(dc, text, -1, &area, DT_SINGLELINE | DT_VCENTER | DT_CENTER);

@@ -94,9 +94,13 @@ struct CpuSampler {
 // the loader lock at unload: a host that forgot TSUninit leaves one library
 // reference behind instead of calling FreeLibrary from DllMain.
 alignas(CpuSampler) unsigned char samplerStorage[sizeof(CpuSampler)];
+CpuSampler* samplerInstance = nullptr;
+// Built on first use, without a local static: its thread-safe guard would
+// link the runtime's exception support into a DLL that has no use for it.
+// Every caller runs on the host's thread.
 CpuSampler& sampler() {
-    static CpuSampler* instance = new (samplerStorage) CpuSampler();
-    return *instance;
+    if (!samplerInstance) samplerInstance = new (samplerStorage) CpuSampler();
+    return *samplerInstance;
 }
 
 void queryCpuUsage(HKEY key) {

@@ -6,13 +6,15 @@
 
 #include <commctrl.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 
 namespace recyclewatch {
 
 namespace {
 
-constexpr int kSentenceSize = 256;
+constexpr int kSentenceSize = sizeof(StatusSentence::text);
 
 // Each open dialog keeps its own block, so that a second dialog opened while
 // the first is up can never write into the first one's block.
@@ -24,13 +26,25 @@ void setSpinRange(HWND dialog, int id, int minimum, int maximum) {
     SendDlgItemMessageA(dialog, id, UDM_SETRANGE, 0, MAKELPARAM(maximum, minimum));
 }
 
+bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+// The system's C runtime writes three exponent digits ("9.53674e-007"); the
+// sentence keeps the C standard's two ("9.53674e-07").
+void trimExponents(char* text) {
+    for (char* p = text; *p != '\0'; ++p) {
+        if (p > text && isDigit(p[-1]) && p[0] == 'e' && (p[1] == '+' || p[1] == '-') &&
+            p[2] == '0' && isDigit(p[3]) && isDigit(p[4]) && !isDigit(p[5]))
+            std::memmove(p + 2, p + 3, std::strlen(p + 3) + 1);
+    }
+}
+
 void showStatus(HWND dialog, const RecycleWatchSettings& settings) {
     uint64_t byteTotal = 0;
     const uint64_t itemCount = measureRecycleBin(&byteTotal);
-    const std::string sentence = statusSentence(
+    const StatusSentence sentence = statusSentence(
         reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(dialog, GWLP_HINSTANCE)), itemCount,
         byteTotal, settings);
-    SetDlgItemTextA(dialog, IDC_STATUS, sentence.c_str());
+    SetDlgItemTextA(dialog, IDC_STATUS, sentence.text);
 }
 
 BOOL OnInitDialog(HWND dialog, RecycleWatchSettings* settings) {
@@ -75,16 +89,23 @@ BOOL OnCommand(HWND dialog, int id) {
 
 }  // namespace
 
-std::string statusSentence(HINSTANCE module, uint64_t itemCount, uint64_t byteTotal,
-                           const RecycleWatchSettings& settings) {
+StatusSentence statusSentence(HINSTANCE module, uint64_t itemCount, uint64_t byteTotal,
+                              const RecycleWatchSettings& settings) {
+    StatusSentence result = {};
     char format[kSentenceSize] = {};
-    if (LoadStringA(module, IDS_STATUS_FORMAT, format, kSentenceSize) <= 0) return "?";
+    if (LoadStringA(module, IDS_STATUS_FORMAT, format, kSentenceSize) <= 0) {
+        result.text[0] = '?';
+        return result;
+    }
     const double megabytes = binMegabytes(byteTotal);
-    char sentence[kSentenceSize] = {};
-    std::snprintf(sentence, sizeof sentence, format, megabytes, static_cast<int32_t>(itemCount),
-                  limitPercent(megabytes, settings.criticalLimit),
-                  limitPercent(megabytes, settings.warningLimit));
-    return sentence;
+    char* sentence = result.text;
+    // The system's formatter (msvcrt), not the runtime's own printf with its
+    // floating-point conversion; it writes no terminator when it truncates.
+    _snprintf(sentence, kSentenceSize - 1, format, megabytes, static_cast<int32_t>(itemCount),
+              limitPercent(megabytes, settings.criticalLimit),
+              limitPercent(megabytes, settings.warningLimit));
+    trimExponents(sentence);
+    return result;
 }
 
 INT_PTR CALLBACK propertiesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <string>
 
 namespace recyclewatch {
 
@@ -18,8 +17,12 @@ bool showPropertiesDialog(HINSTANCE module, HWND owner, RecycleWatchSettings* se
 INT_PTR CALLBACK propertiesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The sentence on the bin's size and the object's limits, from string 1 of
-// the module; at most 255 characters.
-std::string statusSentence(HINSTANCE module, uint64_t itemCount, uint64_t byteTotal,
+// the module; at most 255 characters. A fixed buffer: nothing in Trashwatch
+// allocates, so nothing in it can throw.
+struct StatusSentence {
+    char text[256];
+};
+StatusSentence statusSentence(HINSTANCE module, uint64_t itemCount, uint64_t byteTotal,
                            const RecycleWatchSettings& settings);
 
 }  // namespace recyclewatch

@@ -87,6 +87,7 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
             slider::InstallMouseHook();
         } else if (reason == DLL_PROCESS_DETACH) {
             slider::RemoveMouseHook();
+            slider::ReleaseDrawingDc();
             slider::FinalizeUnit();
         }
         return TRUE;

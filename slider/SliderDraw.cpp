@@ -19,13 +19,27 @@ LONG GdiCoordinate(int64_t value) {
     return static_cast<LONG>(std::clamp(value, -kLimit, kLimit));
 }
 
+// One memory DC for every stretch of the library, made on first use and kept
+// until the library unloads: a DC is one of the scarce objects of the 9x
+// family's small GDI heap, and making and deleting one per bitmap per draw
+// was a large part of a draw's cost. Each stretch selects its bitmap and
+// restores the DC's own after it, so between draws the DC holds none of
+// ours. The theme's bitmaps are DIB sections, which any memory DC takes.
+// Every draw runs on the host's thread.
+common::UniqueDc sourceDc;
+
+HDC SourceDc() {
+    if (!sourceDc) sourceDc.reset(CreateCompatibleDC(nullptr));
+    return sourceDc.get();
+}
+
 void StretchWhole(HDC dc, HBITMAP bitmap, const RECT& target) {
     const SIZE size = BitmapSize(bitmap);
-    common::UniqueDc source(CreateCompatibleDC(dc));
+    HDC source = SourceDc();
     if (!source) return;
-    common::SelectGuard select(source.get(), bitmap);
+    common::SelectGuard select(source, bitmap);
     StretchBlt(dc, target.left, target.top, target.right - target.left, target.bottom - target.top,
-               source.get(), 0, 0, size.cx, size.cy, SRCCOPY);
+               source, 0, 0, size.cx, size.cy, SRCCOPY);
 }
 
 void OutlinedRectangle(HDC dc, const RECT& area, COLORREF fill) {
@@ -49,6 +63,8 @@ void RunDragStep(const RECT& window, SliderSettings& settings) {
 }
 
 }  // namespace
+
+void ReleaseDrawingDc() { sourceDc.reset(); }
 
 void PaintBackground(HDC dc, const SliderSettings& settings, const SliderImages* images) {
     const RECT area{0, 0, settings.width, settings.height};

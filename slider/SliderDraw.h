@@ -19,4 +19,7 @@ RECT ThumbRect(const SliderSettings& settings);
 
 void DrawObject(const host::HostObject& object, SliderSettings& settings);
 
+// The memory DC the draws share goes at unload.
+void ReleaseDrawingDc();
+
 }  // namespace slider

@@ -1,5 +1,6 @@
 // TSConfig and its properties dialog, driven from a second thread while the
 // test's thread sits in TSConfig, against Wine's real bin.
+#include "recyclewatch/PropertiesDialog.h"
 #include "recyclewatch/PropertiesIds.h"
 #include "tests/recyclewatch/DialogDriver.h"
 #include "tests/recyclewatch/WatcherFixture.h"
@@ -143,6 +144,26 @@ TEST_F(Dialog, TheStatusSentenceShowsTheBinMeasuredAsTheDialogOpens) {
     shown = configure(2, settings, [](HWND dialog) { Press(dialog, IDCANCEL); });
     // Wine's bin items have no size; the byte arithmetic is covered with fakes.
     EXPECT_EQ(shown.status, sentence("0", 3, 0, 0));
+}
+
+// The sentence's number is written by the system's C runtime, whose
+// exponents have three digits; the sentence keeps two, as C writes them.
+TEST_F(Dialog, TheStatusSentenceWritesTheMegabytesAsCDoes) {
+    struct Case {
+        uint64_t bytes;
+        const char* megabytes;
+    };
+    const Case cases[] = {{0, "0"},
+                          {1, "9.53674e-07"},
+                          {1048576, "1"},
+                          {1572864, "1.5"},
+                          {uint64_t{1} << 50, "1.07374e+09"}};
+    const RecycleWatchSettings settings = block(4, 16, 0, 0, 0, 0);
+    for (const Case& c : cases) {
+        const recyclewatch::StatusSentence shown =
+            recyclewatch::statusSentence(trashwatch->module(), 7, c.bytes, settings);
+        EXPECT_EQ(std::string(shown.text), sentence(c.megabytes, 7, 0, 0)) << c.bytes << " bytes";
+    }
 }
 
 TEST_F(Dialog, TheArrowsStepWithinTheirRangesAndTypingIsNotLimited) {
