@@ -19,27 +19,51 @@ LONG GdiCoordinate(int64_t value) {
     return static_cast<LONG>(std::clamp(value, -kLimit, kLimit));
 }
 
-// One memory DC for every stretch of the library, made on first use and kept
-// until the library unloads: a DC is one of the scarce objects of the 9x
-// family's small GDI heap, and making and deleting one per bitmap per draw
-// was a large part of a draw's cost. Each stretch selects its bitmap and
-// restores the DC's own after it, so between draws the DC holds none of
-// ours. The theme's bitmaps are DIB sections, which any memory DC takes.
-// Every draw runs on the host's thread.
-common::UniqueDc sourceDc;
+// The memory DCs every stretch of the library draws from, made on first use
+// and kept until the library unloads: a DC is one of the scarce objects of
+// the 9x family's small GDI heap, and making one per bitmap per draw was most
+// of a draw's cost. There are two, one for backgrounds and one for thumbs,
+// and each keeps the bitmap it last drew from selected: a slider redrawn
+// from the same theme then selects nothing, where a select and a restore per
+// bitmap cost as much as the stretch itself. A bitmap leaves its DC before it
+// is deleted (~SliderImages), so the DCs never hold a dead bitmap. The theme's
+// bitmaps are DIB sections, which any memory DC takes. Every draw runs on
+// the host's thread.
+struct SourceDc {
+    common::UniqueDc dc;
+    HGDIOBJ own = nullptr;    // the DC's own bitmap, put back when ours leaves
+    HBITMAP held = nullptr;   // ours, selected now
+    SIZE heldSize{};
 
-HDC SourceDc() {
-    if (!sourceDc) sourceDc.reset(CreateCompatibleDC(nullptr));
-    return sourceDc.get();
-}
+    // The DC with `bitmap` selected, or null when either cannot be had.
+    HDC Holding(HBITMAP bitmap) {
+        if (!dc) dc.reset(CreateCompatibleDC(nullptr));
+        if (!dc) return nullptr;
+        if (held != bitmap) {
+            HGDIOBJ previous = SelectObject(dc.get(), bitmap);
+            if (!previous) return nullptr;
+            if (!held) own = previous;
+            held = bitmap;
+            heldSize = BitmapSize(bitmap);
+        }
+        return dc.get();
+    }
 
-void StretchWhole(HDC dc, HBITMAP bitmap, const RECT& target) {
-    const SIZE size = BitmapSize(bitmap);
-    HDC source = SourceDc();
-    if (!source) return;
-    common::SelectGuard select(source, bitmap);
+    void Drop() {
+        if (held && dc) SelectObject(dc.get(), own);
+        held = nullptr;
+    }
+};
+
+enum SourceKind { kBackgroundSource, kThumbSource, kSourceCount };
+SourceDc sources[kSourceCount];
+
+void StretchWhole(HDC dc, SourceKind kind, HBITMAP bitmap, const RECT& target) {
+    SourceDc& source = sources[kind];
+    HDC from = source.Holding(bitmap);
+    if (!from) return;
     StretchBlt(dc, target.left, target.top, target.right - target.left, target.bottom - target.top,
-               source, 0, 0, size.cx, size.cy, SRCCOPY);
+               from, 0, 0, source.heldSize.cx, source.heldSize.cy, SRCCOPY);
 }
 
 void OutlinedRectangle(HDC dc, const RECT& area, COLORREF fill) {
@@ -64,12 +88,23 @@ void RunDragStep(const RECT& window, SliderSettings& settings) {
 
 }  // namespace
 
-void ReleaseDrawingDc() { sourceDc.reset(); }
+void ReleaseDrawingDc() {
+    for (SourceDc& source : sources) {
+        source.Drop();
+        source.dc.reset();
+    }
+}
+
+SliderImages::~SliderImages() {
+    for (SourceDc& source : sources)
+        if (source.held && (source.held == background.get() || source.held == thumb.get()))
+            source.Drop();
+}
 
 void PaintBackground(HDC dc, const SliderSettings& settings, const SliderImages* images) {
     const RECT area{0, 0, settings.width, settings.height};
     if (images && images->background)
-        StretchWhole(dc, images->background.get(), area);
+        StretchWhole(dc, kBackgroundSource, images->background.get(), area);
     else
         OutlinedRectangle(dc, area, settings.backColor);
 }
@@ -86,7 +121,7 @@ RECT ThumbRect(const SliderSettings& settings) {
 void PaintThumb(HDC dc, const SliderSettings& settings, const SliderImages* images) {
     const RECT thumb = ThumbRect(settings);
     if (images && images->thumb)
-        StretchWhole(dc, images->thumb.get(), thumb);
+        StretchWhole(dc, kThumbSource, images->thumb.get(), thumb);
     else
         OutlinedRectangle(dc, thumb, settings.thumbColor);
 }

@@ -19,7 +19,7 @@ RECT ThumbRect(const SliderSettings& settings);
 
 void DrawObject(const host::HostObject& object, SliderSettings& settings);
 
-// The memory DC the draws share goes at unload.
+// The memory DCs the draws share go at unload.
 void ReleaseDrawingDc();
 
 }  // namespace slider

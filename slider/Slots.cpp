@@ -67,9 +67,7 @@ void UninitObject(SliderSettings& settings) {
     slotTable.windows[slot] = 0;
     slotTable.ids[slot] = 0;
     slotTable.tags[slot] = 0;
-    std::unique_ptr<SliderImages> images = std::move(slotTable.images[slot]);
-    images->thumb.reset();
-    images->background.reset();
+    slotTable.images[slot].reset();
 }
 
 }  // namespace slider

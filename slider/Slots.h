@@ -18,6 +18,12 @@ constexpr uint8_t kNoSlot = 255;
 
 // A slot's bitmaps; either may be absent. The slot owns them.
 struct SliderImages {
+    SliderImages() = default;
+    SliderImages(const SliderImages&) = delete;
+    SliderImages& operator=(const SliderImages&) = delete;
+    // Takes the bitmaps out of the drawing DCs before they are deleted.
+    ~SliderImages();
+
     common::UniqueBitmap background;
     common::UniqueBitmap thumb;
 };
