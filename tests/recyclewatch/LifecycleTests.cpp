@@ -1,5 +1,6 @@
 // Library load and unload with the watcher thread: how fast and how the
 // thread ends, a tight load/unload loop, and the end of the process.
+#include "recyclewatch/BinMeasure.h"
 #include "tests/recyclewatch/ThreadCensus.h"
 #include "tests/recyclewatch/WatcherFixture.h"
 #include "tests/support/Fuzz.h"
@@ -44,8 +45,6 @@ TEST_F(Lifecycle, UnloadWakesThePausingThreadWhichEndsByItselfAtOnce) {
         const auto before = ThreadsOfThisProcess();
         testsupport::PluginLibrary library("Trashwatch");
         ASSERT_TRUE(library.loaded());
-        HANDLE thread = OpenNewThread(before);
-        ASSERT_NE(thread, nullptr) << "one watcher thread per load";
         uint32_t settings[6] = {c.checkInterval, 16, 0, 0, 0, 0};
         host::HostObject object{};
         object.id = 1;
@@ -56,6 +55,8 @@ TEST_F(Lifecycle, UnloadWakesThePausingThreadWhichEndsByItselfAtOnce) {
             const char* text;
             library.getPluginInfo(&size, &text, &kind);
         }
+        HANDLE thread = OpenNewThread(before);
+        ASSERT_NE(thread, nullptr) << "one watcher thread per load, from its first entry point on";
         testsupport::PumpMessages(std::chrono::milliseconds(c.settleMs));
 
         LARGE_INTEGER frequency, start, end;
@@ -87,6 +88,12 @@ TEST_F(Lifecycle, AThreadThatNeverRanIsEndedAtUnloadAndNeverRunsLater) {
 
 TEST_F(Lifecycle, TwoHundredLoadsAndUnloadsInATightLoop) {
     trash.addMany(12);
+    // The shell's first-time set-up in the process needs the loader lock,
+    // which an unload holds: done here first, as in a host that has run a
+    // while, so that no pass unloads during it.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    EXPECT_EQ(recyclewatch::measureRecycleBin(nullptr), 12u);
+    CoUninitialize();
     testsupport::HostWindow mainWindow;
     const auto before = ThreadsOfThisProcess();
     const int passes = testsupport::ScaledCount(200);
