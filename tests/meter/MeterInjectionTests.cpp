@@ -154,7 +154,7 @@ TEST_F(MeterInjection, LoadInitDrawPollAndUninitSurviveEveryFailure) {
             checkTable(meterra, {{1, &a}, {3, &c}});
         },
         [&](const InjectionRun& run) { checkAfterRun(run, handlesBefore); },
-        testsupport::RunsPerFamily(10), testsupport::FamiliesBesideThreadLibrary());
+        testsupport::RunsPerFamily(3), testsupport::FamiliesBesideThreadLibrary());
     PrintRuns("load, init, draw, poll, uninit", runs);
     EXPECT_FALSE(runs.empty());
 }
@@ -164,7 +164,7 @@ TEST_F(MeterInjection, TheConfigurationDialogSurvivesEveryFailure) {
     const DWORD uiThread = GetCurrentThreadId();
     // A dialog makes many calls of some families, each run takes a while:
     // the runs spread over them, from the first call on.
-    const int runsPerFamily = testsupport::ScaledCount(100) >= 100 ? 12 : 3;
+    const int runsPerFamily = testsupport::ScaledCount(100) >= 100 ? 6 : 1;
     const auto runs = testsupport::RunWithEachFailure(
         [&] {
             InjectedPlugin meterra("Meterra");

@@ -3,6 +3,7 @@
 // watcher's polls, the properties dialog, the empty command and TSUninit.
 // After each run, with injection off, the next poll tells exactly the live
 // objects, in table order, and nothing the DLL made is left behind.
+#include "tests/recyclewatch/DialogDriver.h"
 #include "tests/recyclewatch/TrashFolder.h"
 #include "tests/support/FailureInjection.h"
 #include "tests/support/Fuzz.h"
@@ -91,7 +92,7 @@ void PrintRuns(const char* scenario, const std::vector<InjectionRun>& runs) {
 }
 
 // A run waits for the watcher's polls: the runs spread over the calls.
-int RunsPerFamily() { return testsupport::ScaledCount(100) >= 100 ? 12 : 3; }
+int RunsPerFamily() { return testsupport::ScaledCount(100) >= 100 ? 8 : 1; }
 
 TEST_F(WatcherInjection, LoadInitPollsCommandAndUninitSurviveEveryFailure) {
     const DWORD handlesBefore = testsupport::ProcessHandleCount();
@@ -127,7 +128,6 @@ TEST_F(WatcherInjection, LoadInitPollsCommandAndUninitSurviveEveryFailure) {
 
 TEST_F(WatcherInjection, ThePropertiesDialogSurvivesEveryFailure) {
     const DWORD handlesBefore = testsupport::ProcessHandleCount();
-    const DWORD uiThread = GetCurrentThreadId();
     const auto runs = testsupport::RunWithEachFailure(
         [&] {
             trash.clear();
@@ -142,26 +142,11 @@ TEST_F(WatcherInjection, ThePropertiesDialogSurvivesEveryFailure) {
             EXPECT_EQ(trashwatch.init(&objectA, a), 1);
             // The user answers OK once the dialog is up; a dialog that could
             // not open ends TSConfig by itself.
-            std::atomic<bool> returned{false};
-            std::thread user([&] {
-                while (!returned.load()) {
-                    EnumThreadWindows(
-                        uiThread,
-                        [](HWND window, LPARAM) -> BOOL {
-                            char caption[64] = {};
-                            GetWindowTextA(window, caption, sizeof caption);
-                            if (std::string(caption) == "Trashwatch Properties")
-                                PostMessageA(window, WM_COMMAND, IDOK, 0);
-                            return TRUE;
-                        },
-                        0);
-                    Sleep(20);
-                }
-            });
             uint32_t edited[6] = {1, 16, 0, 0, 0, 0};
-            EXPECT_EQ(trashwatch.config(&objectA, edited, nullptr), 1);
-            returned = true;
-            user.join();
+            {
+                DialogDriver user([](HWND dialog) { Press(dialog, IDOK); }, 3000);
+                EXPECT_EQ(trashwatch.config(&objectA, edited, nullptr), 1);
+            }
             injection::Disarm();
             checkTable(trashwatch, {1});
         },

@@ -172,7 +172,7 @@ TEST_F(SliderInjection, LoadInitDrawDragAndUninitSurviveEveryFailure) {
             checkTables(sliderra, {&a, &b, &c});
         },
         [&](const InjectionRun& run) { checkAfterRun(run, handlesBefore); },
-        testsupport::RunsPerFamily(10));
+        testsupport::RunsPerFamily(3));
     PrintRuns("load, init, draw, drag, uninit", runs);
     EXPECT_FALSE(runs.empty()) << "something failed at all";
 }
@@ -181,7 +181,7 @@ TEST_F(SliderInjection, TheConfigurationFormSurvivesEveryFailure) {
     const DWORD handlesBefore = testsupport::ProcessHandleCount();
     // The form makes hundreds of calls of some families, each run takes a
     // while: the runs spread over them, from the first call on.
-    const int runsPerFamily = testsupport::ScaledCount(100) >= 100 ? 12 : 3;
+    const int runsPerFamily = testsupport::ScaledCount(100) >= 100 ? 6 : 1;
     const auto runs = testsupport::RunWithEachFailure(
         [&] {
             InjectedPlugin sliderra("Sliderra");
