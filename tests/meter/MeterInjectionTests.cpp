@@ -178,18 +178,24 @@ TEST_F(MeterInjection, TheConfigurationDialogSurvivesEveryFailure) {
             // The user answers with OK if the dialog comes up; a dialog that
             // could not open ends TSConfig by itself.
             std::atomic<bool> returned{false};
+            std::atomic<bool> okIgnored{false};
             std::thread user([&] {
-                dialogs::WaitUntil([&] {
-                    if (returned.load()) return true;
+                const DWORD start = GetTickCount();
+                while (!returned.load()) {
+                    // OK for five seconds; a dialog that stays up after that
+                    // is cancelled, and the run fails, so that it cannot hang.
+                    const bool late = GetTickCount() - start > 5000;
+                    if (late) okIgnored = true;
                     for (HWND dialog : dialogs::ThreadWindows(uiThread, "Meterra Config"))
-                        PostMessageA(dialog, WM_COMMAND, IDOK, 0);
-                    return false;
-                }, std::chrono::milliseconds(10000));
+                        PostMessageA(dialog, WM_COMMAND, late ? IDCANCEL : IDOK, 0);
+                    Sleep(20);
+                }
             });
             MeterSettings edited = a;
             EXPECT_EQ(meterra.config(&objectA, &edited, nullptr), 1);
             returned = true;
             user.join();
+            EXPECT_FALSE(okIgnored.load()) << "the dialog did not close on OK";
             injection::Disarm();
             checkTable(meterra, {{1, &a}});
         },

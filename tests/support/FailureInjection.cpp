@@ -34,6 +34,7 @@ bool Fails(Family family, const char* function) {
     if (armedFamily.load() != static_cast<int>(family)) return false;
     if (callsToGo.fetch_sub(1) != 1) return false;
     injected.store(true);
+    if (std::getenv("TS_INJECTION_TRACE")) std::fprintf(stderr, "  failing %s\n", function);
     std::lock_guard<std::mutex> lock(recordLock);
     injectedFunction = function;
     return true;
