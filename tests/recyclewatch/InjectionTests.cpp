@@ -61,7 +61,9 @@ protected:
         trash.add("later");
         uint32_t settings[6] = {1, 16, 0, 0, 0, 0};
         host::HostObject later = objectFor(99);
-        testsupport::PumpMessages(std::chrono::milliseconds(0));
+        // A poll already under way (a thread started late, by a later entry
+        // point, polls at once) finishes before the count starts.
+        testsupport::PumpMessages(std::chrono::milliseconds(300));
         mainWindow->clear();
         ASSERT_EQ(trashwatch.init(&later, settings), 1);
         live.push_back(99);
