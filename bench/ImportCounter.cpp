@@ -1,5 +1,7 @@
 #include "bench/ImportCounter.h"
 
+#include "tests/support/ImportTable.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -104,42 +106,15 @@ const Wrapper* FindWrapper(const char* name) {
     return nullptr;
 }
 
-bool Patch(void** slot, void* value) {
-    DWORD old = 0;
-    if (!VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &old)) return false;
-    *slot = value;
-    VirtualProtect(slot, sizeof *slot, old, &old);
-    return true;
-}
-
 }  // namespace
 
 ImportCounter::ImportCounter(HMODULE module) {
-    if (!module) return;
-    auto* base = reinterpret_cast<BYTE*>(module);
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    if (dos->e_magic != IMAGE_DOS_SIGNATURE) return;
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (directory.VirtualAddress == 0) return;
-    for (auto* import = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
-         import->Name != 0; ++import) {
-        // Names come from the lookup table; the address table beside it holds
-        // the bound addresses that the calls go through.
-        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(
-            base + (import->OriginalFirstThunk ? import->OriginalFirstThunk : import->FirstThunk));
-        auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + import->FirstThunk);
-        for (; names->u1.AddressOfData != 0; ++names, ++slots) {
-            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-            const auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-            const Wrapper* wrapper = FindWrapper(reinterpret_cast<const char*>(byName->Name));
-            if (!wrapper) continue;
-            void** slot = reinterpret_cast<void**>(&slots->u1.Function);
-            if (*slot == wrapper->wrapper) continue;
-            if (!*wrapper->real) *wrapper->real = *slot;
-            if (Patch(slot, wrapper->wrapper)) ++patched_;
-        }
-    }
+    testsupport::ForEachImport(module, [&](const char*, const char* name, void** slot) {
+        const Wrapper* wrapper = FindWrapper(name);
+        if (!wrapper || *slot == wrapper->wrapper) return;
+        if (!*wrapper->real) *wrapper->real = *slot;
+        if (testsupport::WriteImportSlot(slot, wrapper->wrapper)) ++patched_;
+    });
 }
 
 ImportCounts ImportCounter::counts() const { return counted; }

@@ -39,7 +39,10 @@ void initObject(const host::HostObject& object, MeterSettings& settings) {
     meterTable.objectCount = i + 1;
     readVersion();
     if (settings.monitor == MONITOR_CPU) holdCpuSampler(i);
-    if (meterTable.objectCount == 1) startPollTimer(settings);
+    // Normally the first meter starts the timer; one that could not be made
+    // (out of USER objects) is tried again by the next meter, or polling
+    // would stay off for every meter until all of them had ended.
+    if (!pollTimerRunning()) startPollTimer(settings);
 }
 
 void uninitObject(const host::HostObject& object, const MeterSettings&) {

@@ -1,5 +1,5 @@
 // Trashwatch's entry points: thin trampolines into the named modules, each
-// behind an exception barrier. After each one the watcher thread may run.
+// behind an exception barrier. The first one starts the watcher thread.
 #include "common/Barrier.h"
 #include "host/HostContract.h"
 #include "recyclewatch/Configure.h"
@@ -33,13 +33,13 @@ constexpr int32_t kRefused = 0;
 
 RecycleWatchSettings* asSettings(void* block) { return static_cast<RecycleWatchSettings*>(block); }
 
-// Every entry point lets the watcher thread start once it has done its work,
-// outside the loader lock.
+// Every entry point starts the watcher thread, once, after its own work and
+// outside the loader lock; a load that reaches no entry point starts none.
 template <typename Body>
 int32_t entry(int32_t onFailure, Body&& body) {
     const int32_t result = common::Guarded(onFailure, std::forward<Body>(body));
     common::Guarded(0, [] {
-        recyclewatch::releaseWatcher();
+        recyclewatch::startWatcher();
         return 0;
     });
     return result;
@@ -100,7 +100,6 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
         recyclewatch::moduleInstance = instance;
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_UPDOWN_CLASS};
         InitCommonControlsEx(&controls);
-        recyclewatch::startWatcher();
     } else if (reason == DLL_PROCESS_DETACH) {
         if (reserved == nullptr)
             recyclewatch::stopWatcher();

@@ -1,19 +1,21 @@
 // Unloading safely is the hard part here. The library stops its thread from
 // DllMain, under the loader lock, which a thread needs both to start and to
 // end. So:
-// - A thread created at load cannot enter its procedure before the loader
-//   lock is free; if the library were unloaded first, it would then jump into
-//   freed code. The thread is therefore created suspended and resumed only
-//   after an entry point has run, outside the loader lock, and that entry
-//   point waits until the thread is inside its procedure. A thread still
-//   suspended at unload never ran anything and is simply terminated.
+// - No thread is made at load. A host that scans its plug-in folder loads
+//   and unloads a library without calling it, and a thread ended at unload
+//   before it ever ran can take the 32-bit process with it. The first entry
+//   point, outside the loader lock, starts the thread and waits only until
+//   it is inside its procedure: from then on the stop can see it and wait
+//   for it, and it can never jump into a library already gone.
+// - The thread's first contact with COM and the shell (slow on a cold shell,
+//   or with removable and network drives) is its own affair, at its first
+//   poll with a watched object: the host's thread never waits for it. An
+//   unload during that very first set-up of the process may find the thread
+//   waiting for the loader lock, and then ends it by the last resort.
 // - Waiting on the thread handle under the loader lock would deadlock, so the
 //   stop watches watcherAlive, then makes sure the thread has also left the
-//   library's code before the library goes away.
-// - The shell's first use on a thread takes the loader lock (it loads and
-//   initialises what the bin folder needs). The thread does that set-up while
-//   the entry point waits for it, so that an unload during the first poll
-//   does not stall on the lock until the thread has to be terminated.
+//   library's code before the library goes away. TerminateThread is the last
+//   resort, after 2000 ms.
 // - The pause is a wait on an event the stop sets, so an unload does not wait
 //   for the check interval to run out.
 #include "recyclewatch/Watcher.h"
@@ -41,8 +43,6 @@ constexpr DWORD kLongestPauseMs = INFINITE - 1;
 std::atomic<bool> watcherRunning{true};
 std::atomic<bool> watcherAlive{false};
 std::atomic<bool> watcherStarted{false};  // the thread has entered its procedure
-std::atomic<bool> watcherReady{false};    // and is past its first-time set-up
-bool watcherReleased = false;  // Tesselon's thread only
 common::UniqueHandle watcherThread;
 common::UniqueHandle wakeEvent;
 
@@ -57,6 +57,8 @@ public:
     }
     ComApartment(const ComApartment&) = delete;
     ComApartment& operator=(const ComApartment&) = delete;
+    // RPC_E_CHANGED_MODE still leaves COM usable on this thread.
+    bool usable() const { return SUCCEEDED(result_) || result_ == RPC_E_CHANGED_MODE; }
 
 private:
     HRESULT result_;
@@ -67,7 +69,10 @@ void poll() {
     uint64_t byteTotal = 0;
     uint64_t itemCount = 0;
     {
+        // Without COM the shell cannot be asked: this poll measures nothing
+        // (an empty bin would be announced wrongly) and the next one tries again.
         ComApartment com;
+        if (!com.usable()) return;
         itemCount = measureRecycleBin(&byteTotal);
     }
     HWND host = FindWindowA(host::kMainWindowName, host::kMainWindowName);
@@ -84,12 +89,12 @@ void pause() {
         Sleep(wait);
 }
 
-// The thread's first contact with the window manager, COM and the shell.
+// The thread's first contact with the window manager. COM and the shell
+// wait for the first poll with a watched object: a host that only asks the
+// plug-in about itself and unloads it never sets them up on this thread.
 void prepareThread() {
     MSG message;
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
-    ComApartment com;
-    prepareRecycleBin();
 }
 
 void runPolls() {
@@ -126,17 +131,15 @@ bool threadOutsideLibrary(HANDLE thread) {
 }  // namespace
 
 void startWatcher() {
-    wakeEvent.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-    watcherThread.reset(
-        CreateThread(nullptr, 0, watcherThreadProc, nullptr, CREATE_SUSPENDED, nullptr));
-}
-
-void releaseWatcher() {
-    if (watcherReleased || !watcherThread) return;
-    watcherReleased = true;
-    if (ResumeThread(watcherThread.get()) == static_cast<DWORD>(-1)) return;
+    if (watcherThread) return;
+    // Without its wake event the thread could not be stopped at once; a
+    // failure to make either is tried again at the next entry point.
+    if (!wakeEvent) wakeEvent.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    if (!wakeEvent) return;
+    watcherThread.reset(CreateThread(nullptr, 0, watcherThreadProc, nullptr, 0, nullptr));
+    if (!watcherThread) return;
     const DWORD start = GetTickCount();
-    while (!watcherReady.load() && GetTickCount() - start < kStartWaitMs) Sleep(1);
+    while (!watcherStarted.load() && GetTickCount() - start < kStartWaitMs) Sleep(1);
 }
 
 void stopWatcher() {
@@ -144,8 +147,8 @@ void stopWatcher() {
     watcherRunning.store(false);
     if (!watcherThread) return;
     if (!watcherStarted.load()) {
-        // Suspended since load, or resumed but never reached its procedure:
-        // it holds nothing, and it must never run once the library is gone.
+        // Made, but it did not reach its procedure within the start wait: it
+        // holds nothing, and it must never run once the library is gone.
         TerminateThread(watcherThread.get(), 0);
         return;
     }
@@ -175,7 +178,6 @@ DWORD WINAPI watcherThreadProc(void*) {
         prepareThread();
         return 0;
     });
-    watcherReady.store(true);
     common::Guarded(0, [] {
         runPolls();
         return 0;

@@ -6,12 +6,9 @@
 
 namespace recyclewatch {
 
-// At load: creates the thread, held back until the first entry point returns
-// (see Watcher.cpp for why).
+// After every entry point: starts the thread once (see Watcher.cpp for why
+// not at load), and waits only until it is inside its procedure.
 void startWatcher();
-// After every entry point: lets the thread run, once, and waits until it is
-// inside its procedure.
-void releaseWatcher();
 // At unload by FreeLibrary: wakes the thread and waits at most 2000 ms for it
 // to end, then terminates it.
 void stopWatcher();

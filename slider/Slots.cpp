@@ -50,15 +50,21 @@ void InitObject(const host::HostObject& object, SliderSettings& settings) {
         PlaceThumb(settings);
         return;
     }
+    // The slot is committed only once everything it needs exists: a bitmap
+    // load that throws (out of memory on a large theme file) must leave the
+    // tables as they were, or the next object would get the same slot. Until
+    // then the block names no slot, so a TSUninit after such a failure
+    // releases nothing, whatever slot byte the block held from before.
+    settings.slot = kNoSlot;
+    auto images = std::make_unique<SliderImages>();
+    LoadImages(*images, settings);
     slotTable.windows[slot] = object.window;
     slotTable.ids[slot] = object.id;
     slotTable.tags[slot] = object.tag;
-    settings.slot = static_cast<uint8_t>(slot);
-    auto images = std::make_unique<SliderImages>();
-    LoadImages(*images, settings);
     slotTable.images[slot] = std::move(images);
-    PlaceThumb(settings);
     slotTable.objectCount = static_cast<uint8_t>(slot + 1);
+    settings.slot = static_cast<uint8_t>(slot);
+    PlaceThumb(settings);
 }
 
 void UninitObject(SliderSettings& settings) {

@@ -12,7 +12,8 @@ namespace slider {
 
 // hostDirectory + "\CurrentTheme\" + name, or nothing when the name could
 // lead out of the theme folder: the name comes from a stored block, so a
-// path separator, a drive colon or a ".." name would let it point anywhere.
+// path separator, a drive colon or a ".." name would let it point anywhere,
+// and a device name (COM1, LPT1.bmp, NUL) would open a device.
 std::optional<std::string> ThemeFilePath(const std::string& name);
 
 // The named bitmap held in memory, or an empty owner when the name is unsafe,

@@ -74,9 +74,13 @@ std::optional<Header> ReadHeader(const std::vector<uint8_t>& b) {
         return std::nullopt;
     const WORD bits = h.info.biBitCount;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return std::nullopt;
-    // Run-length pictures are refused: decoding them means trusting their runs.
     const bool bitFields = h.info.biCompression == BI_BITFIELDS;
-    if (h.info.biCompression != BI_RGB && !(bitFields && (bits == 16 || bits == 32))) return std::nullopt;
+    // Run-length data is bottom-up by definition, RLE8 of 8 bits, RLE4 of 4.
+    const bool runLength = (h.info.biCompression == BI_RLE8 && bits == 8) ||
+                           (h.info.biCompression == BI_RLE4 && bits == 4);
+    if (runLength && height < 0) return std::nullopt;
+    if (h.info.biCompression != BI_RGB && !runLength && !(bitFields && (bits == 16 || bits == 32)))
+        return std::nullopt;
 
     size_t at = kFileHeader + headerSize;
     if (bitFields) {
@@ -91,16 +95,73 @@ std::optional<Header> ReadHeader(const std::vector<uint8_t>& b) {
         }
         if (headerSize == 40) at += 12;
     } else if (bits <= 8) {
+        // More colours than the bits can index: the table is read as far as
+        // they reach, as the usual readers do, and the rest is never used.
         const uint32_t most = 1u << bits;
-        const uint32_t count = h.info.biClrUsed == 0 ? most : h.info.biClrUsed;
-        if (count > most || at + static_cast<uint64_t>(count) * entrySize > b.size()) return std::nullopt;
+        const uint32_t count = h.info.biClrUsed == 0 || h.info.biClrUsed > most ? most : h.info.biClrUsed;
+        if (at + static_cast<uint64_t>(count) * entrySize > b.size()) return std::nullopt;
         for (uint32_t i = 0; i < count; ++i, at += entrySize)
             h.colours.push_back(RGBQUAD{b[at], b[at + 1], b[at + 2], 0});
         h.info.biClrUsed = count;
+        h.info.biSizeImage = runLength ? Word32(b, kFileHeader + 20) : 0;
     } else {
         h.info.biClrUsed = 0;
     }
     return h;
+}
+
+// Decodes RLE8 or RLE4 data into uncompressed bottom-up rows of the same
+// bit count. Every read stays inside the data and every pixel inside the
+// bitmap: a run or delta past the row end is cut there, one past the last
+// row ends the decoding, and damaged or cut data leaves what was decoded
+// before it (pixels never reached keep colour 0).
+std::vector<uint8_t> DecodeRunLength(const uint8_t* data, size_t size, int32_t width, int32_t rows,
+                                     int bits, size_t stride) {
+    std::vector<uint8_t> pixels(stride * static_cast<size_t>(rows), 0);
+    const auto put = [&](int64_t x, int64_t y, uint8_t index) {
+        if (x < 0 || x >= width || y < 0 || y >= rows) return;
+        uint8_t& byte = pixels[static_cast<size_t>(y) * stride + static_cast<size_t>(bits == 8 ? x : x / 2)];
+        if (bits == 8) byte = index;
+        else if (x % 2 == 0) byte = static_cast<uint8_t>((byte & 0x0F) | (index << 4));
+        else byte = static_cast<uint8_t>((byte & 0xF0) | (index & 0x0F));
+    };
+    // The nth pixel of a run or absolute byte: RLE4 alternates high and low nibbles.
+    const auto pixelOf = [&](uint8_t value, int64_t n) -> uint8_t {
+        if (bits == 8) return value;
+        return n % 2 == 0 ? static_cast<uint8_t>(value >> 4) : static_cast<uint8_t>(value & 0x0F);
+    };
+    size_t at = 0;
+    int64_t x = 0, y = 0;
+    while (at + 2 <= size && y < rows) {
+        const uint8_t count = data[at], value = data[at + 1];
+        at += 2;
+        if (count > 0) {  // an encoded run
+            for (int64_t n = 0; n < count; ++n) put(x + n, y, pixelOf(value, n));
+            x += count;
+            continue;
+        }
+        if (value == 0) {  // end of line
+            x = 0;
+            ++y;
+        } else if (value == 1) {  // end of bitmap
+            break;
+        } else if (value == 2) {  // delta
+            if (at + 2 > size) break;
+            x += data[at];
+            y += data[at + 1];
+            at += 2;
+        } else {  // an absolute run of `value` pixels, padded to a word
+            const size_t bytes = bits == 8 ? value : (value + 1u) / 2;
+            for (int64_t n = 0; n < value; ++n) {
+                const size_t from = at + static_cast<size_t>(bits == 8 ? n : n / 2);
+                if (from >= size) return pixels;
+                put(x + n, y, bits == 8 ? data[from] : pixelOf(data[from], n));
+            }
+            x += value;
+            at += bytes + (bytes % 2);
+        }
+    }
+    return pixels;
 }
 
 }  // namespace
@@ -111,12 +172,26 @@ common::UniqueBitmap ReadBitmapFile(const std::string& path) {
     const auto header = ReadHeader(*bytes);
     if (!header) return {};
 
-    const BITMAPINFOHEADER& info = header->info;
+    BITMAPINFOHEADER info = header->info;
     const uint64_t stride = ((static_cast<uint64_t>(info.biWidth) * info.biBitCount + 31) / 32) * 4;
     const uint64_t rows = info.biHeight < 0 ? -static_cast<int64_t>(info.biHeight) : info.biHeight;
     const uint64_t pixelBytes = stride * rows;
     const uint32_t offset = Word32(*bytes, 10);
-    if (offset > bytes->size() || pixelBytes > bytes->size() - offset) return {};
+    if (offset > bytes->size()) return {};
+    std::vector<uint8_t> decoded;
+    const uint8_t* pixels = bytes->data() + offset;
+    if (info.biCompression == BI_RLE8 || info.biCompression == BI_RLE4) {
+        // The data ends where its stated size says, or at the end of the file.
+        size_t size = bytes->size() - offset;
+        if (info.biSizeImage != 0 && info.biSizeImage < size) size = info.biSizeImage;
+        decoded = DecodeRunLength(pixels, size, info.biWidth, static_cast<int32_t>(rows), info.biBitCount,
+                                  static_cast<size_t>(stride));
+        pixels = decoded.data();
+        info.biCompression = BI_RGB;
+        info.biSizeImage = 0;
+    } else if (pixelBytes > bytes->size() - offset) {
+        return {};
+    }
 
     std::vector<uint8_t> bitmapInfo(sizeof(BITMAPINFOHEADER) + header->colours.size() * sizeof(RGBQUAD));
     std::memcpy(bitmapInfo.data(), &info, sizeof info);
@@ -127,7 +202,7 @@ common::UniqueBitmap ReadBitmapFile(const std::string& path) {
     common::UniqueBitmap bitmap(CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(bitmapInfo.data()),
                                                  DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap || bits == nullptr) return {};
-    std::memcpy(bits, bytes->data() + offset, static_cast<size_t>(pixelBytes));
+    std::memcpy(bits, pixels, static_cast<size_t>(pixelBytes));
     return bitmap;
 }
 

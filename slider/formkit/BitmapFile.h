@@ -1,5 +1,5 @@
 // Windows bitmap files read with every size checked against the file, so a
-// damaged theme file is refused instead of read past its end.
+// damaged theme file is refused (or, compressed, cut) instead of read past its end.
 #pragma once
 
 #include "common/Raii.h"
@@ -10,8 +10,9 @@
 namespace formkit {
 
 // A DIB section holding the file's pixels, or an empty owner when the file is
-// missing, not a plain file, or not an uncompressed (or bit-fields) bitmap of
-// 1, 4, 8, 16, 24 or 32 bits whose sizes fit the file.
+// missing, not a plain file, or not a bitmap of 1, 4, 8, 16, 24 or 32 bits,
+// uncompressed (or bit fields) with sizes that fit the file, or run-length
+// compressed (RLE8, RLE4), whose damaged runs yield what was decoded before.
 common::UniqueBitmap ReadBitmapFile(const std::string& path);
 
 }  // namespace formkit

@@ -1,8 +1,12 @@
 // Library load and unload with the watcher thread: how fast and how the
 // thread ends, a tight load/unload loop, and the end of the process.
+#include "recyclewatch/BinMeasure.h"
 #include "tests/recyclewatch/ThreadCensus.h"
 #include "tests/recyclewatch/WatcherFixture.h"
 #include "tests/support/Fuzz.h"
+#include "tests/support/ImportTable.h"
+
+#include <shlobj.h>
 
 #include <cstdio>
 
@@ -41,8 +45,6 @@ TEST_F(Lifecycle, UnloadWakesThePausingThreadWhichEndsByItselfAtOnce) {
         const auto before = ThreadsOfThisProcess();
         testsupport::PluginLibrary library("Trashwatch");
         ASSERT_TRUE(library.loaded());
-        HANDLE thread = OpenNewThread(before);
-        ASSERT_NE(thread, nullptr) << "one watcher thread per load";
         uint32_t settings[6] = {c.checkInterval, 16, 0, 0, 0, 0};
         host::HostObject object{};
         object.id = 1;
@@ -53,6 +55,8 @@ TEST_F(Lifecycle, UnloadWakesThePausingThreadWhichEndsByItselfAtOnce) {
             const char* text;
             library.getPluginInfo(&size, &text, &kind);
         }
+        HANDLE thread = OpenNewThread(before);
+        ASSERT_NE(thread, nullptr) << "one watcher thread per load, from its first entry point on";
         testsupport::PumpMessages(std::chrono::milliseconds(c.settleMs));
 
         LARGE_INTEGER frequency, start, end;
@@ -84,6 +88,12 @@ TEST_F(Lifecycle, AThreadThatNeverRanIsEndedAtUnloadAndNeverRunsLater) {
 
 TEST_F(Lifecycle, TwoHundredLoadsAndUnloadsInATightLoop) {
     trash.addMany(12);
+    // The shell's first-time set-up in the process needs the loader lock,
+    // which an unload holds: done here first, as in a host that has run a
+    // while, so that no pass unloads during it.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    EXPECT_EQ(recyclewatch::measureRecycleBin(nullptr), 12u);
+    CoUninitialize();
     testsupport::HostWindow mainWindow;
     const auto before = ThreadsOfThisProcess();
     const int passes = testsupport::ScaledCount(200);
@@ -162,6 +172,114 @@ TEST_F(Lifecycle, TheEndOfTheProcessDoesNotWaitForTheThreadTheSystemEnded) {
     const DWORD exitMs = ended - static_cast<DWORD>(std::strtoul(line, nullptr, 10));
     std::printf("process end with a watched object: %lu ms\n", static_cast<unsigned long>(exitMs));
     EXPECT_LT(exitMs, 1500u) << "no 2000 ms wait for a thread that is already gone";
+}
+
+struct ChildResult {
+    DWORD exitCode = 99;
+    std::string output;
+};
+
+// Runs a sibling program to its end, its output collected; this program is
+// itself a Wine program, so the child always finds the Wine server warm.
+ChildResult runChild(const char* name, DWORD timeoutMs) {
+    ChildResult result;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return result;
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION child{};
+    std::string commandLine = "\"" + siblingPath(name) + "\"";
+    const bool started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                        nullptr, &startup, &child) != FALSE;
+    CloseHandle(writeEnd);
+    if (started) {
+        char chunk[256];
+        DWORD got = 0;
+        while (ReadFile(readEnd, chunk, sizeof chunk, &got, nullptr) && got > 0)
+            result.output.append(chunk, got);
+        if (WaitForSingleObject(child.hProcess, timeoutMs) == WAIT_OBJECT_0)
+            GetExitCodeProcess(child.hProcess, &result.exitCode);
+        CloseHandle(child.hThread);
+        CloseHandle(child.hProcess);
+    }
+    CloseHandle(readEnd);
+    return result;
+}
+
+// A host scanning its plug-in folder loads each DLL and unloads it without a
+// call. Such a load must start no thread: a thread ended at unload before it
+// ever ran took the whole 32-bit process down with it, silently. Several
+// scanning processes, since the failure came in about half of them. Never
+// shortened (TS_LOOP_SCALE): fewer could miss it.
+TEST_F(Lifecycle, AScanningHostSurvivesLoadsAndUnloadsWithoutAnEntryPoint) {
+    for (int run = 1; run <= 6; ++run) {
+        const ChildResult child = runChild("trashwatch_scan_child.exe", 60000);
+        const size_t lastLine = child.output.rfind("cycle");
+        EXPECT_EQ(child.exitCode, 7u)
+            << "scanning process " << run << " ended early; its last line: "
+            << (lastLine == std::string::npos ? std::string("(none)")
+                                              : child.output.substr(lastLine, child.output.find('\n', lastLine) - lastLine));
+        EXPECT_NE(child.output.find("answered"), std::string::npos) << "scanning process " << run;
+    }
+}
+
+TEST_F(Lifecycle, ALoadWithoutAnEntryPointStartsNoThread) {
+    const auto before = ThreadsOfThisProcess();
+    testsupport::PluginLibrary library("Trashwatch");
+    ASSERT_TRUE(library.loaded());
+    Sleep(50);
+    EXPECT_EQ(ThreadsOfThisProcess(), before);
+}
+
+// The shell on a cold start, or with slow removable and network drives:
+// every folder call takes a second.
+HRESULT WINAPI slowSpecialFolderLocation(HWND owner, int folder, LPITEMIDLIST* idList) {
+    Sleep(1000);
+    return SHGetSpecialFolderLocation(owner, folder, idList);
+}
+HRESULT WINAPI slowDesktopFolder(IShellFolder** folder) {
+    Sleep(1000);
+    return SHGetDesktopFolder(folder);
+}
+
+TEST_F(Lifecycle, TheFirstEntryPointDoesNotWaitForASlowShell) {
+    testsupport::HostWindow mainWindow;
+    testsupport::PluginLibrary library("Trashwatch");
+    ASSERT_TRUE(library.loaded());
+    void* location = testsupport::PatchImport(library.module(), "SHGetSpecialFolderLocation",
+                                              reinterpret_cast<void*>(&slowSpecialFolderLocation));
+    void* desktop = testsupport::PatchImport(library.module(), "SHGetDesktopFolder",
+                                             reinterpret_cast<void*>(&slowDesktopFolder));
+    ASSERT_NE(location, nullptr);
+    ASSERT_NE(desktop, nullptr);
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    int32_t size = 0, kind = 0;
+    const char* text = nullptr;
+    EXPECT_EQ(library.getPluginInfo(&size, &text, &kind), 1);
+    QueryPerformanceCounter(&end);
+    const double ms = 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
+                      static_cast<double>(frequency.QuadPart);
+    std::printf("first entry point with a slow shell: %.1f ms\n", ms);
+    EXPECT_LT(ms, 50.0) << "the host's thread waited on the shell";
+    // The slow set-up is the thread's own: the watcher still works after it.
+    trash.add("item");
+    uint32_t settings[6] = {1, 16, 0, 0, 0, 0};
+    host::HostObject object{};
+    object.id = 5;
+    ASSERT_EQ(library.init(&object, settings), 1);
+    EXPECT_TRUE(testsupport::PumpUntil(
+        [&] { return !mainWindow.messagesOf(host::kObjectNotification).empty(); },
+        std::chrono::milliseconds(15000)))
+        << "a notification after the slow set-up";
+    testsupport::PatchImport(library.module(), "SHGetSpecialFolderLocation", location);
+    testsupport::PatchImport(library.module(), "SHGetDesktopFolder", desktop);
 }
 
 }  // namespace

@@ -95,4 +95,25 @@ TEST(ThemeFilePath, JoinsPlainNamesAndRefusesNamesThatLeaveTheThemeFolder) {
     EXPECT_EQ(slider::ThemeFilePath("x.bmp").value_or(""), "\\CurrentTheme\\x.bmp");
 }
 
+// Windows opens a device, not a file, for these names in any folder; a theme
+// bitmap so named must never reach CreateFileA (opening a port acts on it).
+TEST(ThemeFilePath, DeviceNamesAreMissingInAnyCaseWithOrWithoutExtension) {
+    slider::hostDirectory = "C:\\Tesselon";
+    const char* devices[] = {"COM1", "LPT1.bmp", "AUX", "PRN", "CON", "NUL", "CLOCK$",
+                             "com1", "Lpt9.BMP", "aux.", "nul.bmp.bmp", "CON ", "PRN  .bmp",
+                             "COM9...", "conin$", "CONOUT$.bmp", "Clock$.bmp"};
+    for (const char* name : devices)
+        EXPECT_FALSE(slider::ThemeFilePath(name).has_value()) << name;
+    const std::pair<const char*, const char*> files[] = {
+        {"COM10.bmp", "C:\\Tesselon\\CurrentTheme\\COM10.bmp"},
+        {"CONSOLE.bmp", "C:\\Tesselon\\CurrentTheme\\CONSOLE.bmp"},
+        {"xCOM1.bmp", "C:\\Tesselon\\CurrentTheme\\xCOM1.bmp"},
+        {"NULL", "C:\\Tesselon\\CurrentTheme\\NULL"},
+        {"LPT.bmp", "C:\\Tesselon\\CurrentTheme\\LPT.bmp"},
+    };
+    for (const auto& [name, expected] : files)
+        EXPECT_EQ(slider::ThemeFilePath(name).value_or("(refused)"), expected) << name;
+    slider::hostDirectory.clear();
+}
+
 }  // namespace

@@ -19,6 +19,15 @@ Fn lookup(HMODULE module, const char* name) {
 PluginLibrary::PluginLibrary(const std::string& name) {
     const std::string path = PluginDirectory() + "\\" + name + ".dll";
     module_ = LoadLibraryA(path.c_str());
+    resolveEntries();
+}
+
+PluginLibrary::PluginLibrary(HMODULE module, void (*unloader)(HMODULE))
+    : module_(module), unloader_(unloader) {
+    resolveEntries();
+}
+
+void PluginLibrary::resolveEntries() {
     if (!module_) return;
     getPluginInfo = lookup<host::TSGetPluginInfoFn>(module_, "TSGetPluginInfo");
     defaults = lookup<host::TSDefaultFn>(module_, "TSDefault");
@@ -33,7 +42,8 @@ PluginLibrary::PluginLibrary(const std::string& name) {
 PluginLibrary::~PluginLibrary() { unload(); }
 
 void PluginLibrary::unload() {
-    if (module_) FreeLibrary(module_);
+    if (module_ && unloader_) unloader_(module_);
+    else if (module_) FreeLibrary(module_);
     module_ = nullptr;
 }
 

@@ -16,7 +16,7 @@ std::string PluginDirectory();
 class PluginLibrary {
 public:
     explicit PluginLibrary(const std::string& name);  // "Meterra" loads Meterra.dll
-    ~PluginLibrary();
+    virtual ~PluginLibrary();
     PluginLibrary(const PluginLibrary&) = delete;
     PluginLibrary& operator=(const PluginLibrary&) = delete;
 
@@ -35,8 +35,14 @@ public:
     host::TSConfigFn config = nullptr;
     host::TSCommandFn command = nullptr;
 
+protected:
+    // A module loaded some other way; unload hands it to the given function.
+    PluginLibrary(HMODULE module, void (*unloader)(HMODULE));
+
 private:
+    void resolveEntries();
     HMODULE module_ = nullptr;
+    void (*unloader_)(HMODULE) = nullptr;
 };
 
 }  // namespace testsupport

@@ -1,0 +1,161 @@
+// Trashwatch under low resources: every allocation, dialog, shell and COM,
+// thread and event call the DLL makes fails in turn, at load, TSInit, the
+// watcher's polls, the properties dialog, the empty command and TSUninit.
+// After each run, with injection off, the next poll tells exactly the live
+// objects, in table order, and nothing the DLL made is left behind.
+#include "tests/recyclewatch/DialogDriver.h"
+#include "tests/recyclewatch/TrashFolder.h"
+#include "tests/support/FailureInjection.h"
+#include "tests/support/Fuzz.h"
+#include "tests/support/HostWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace trashtest {
+namespace {
+
+using testsupport::InjectedPlugin;
+using testsupport::InjectionRun;
+namespace injection = testsupport::injection;
+
+constexpr uint32_t kFilled = 8750394;
+
+class WatcherInjection : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(trash.available());
+        trash.clear();
+        mainWindow = std::make_unique<testsupport::HostWindow>();
+    }
+    void TearDown() override {
+        mainWindow.reset();
+        trash.clear();
+    }
+
+    static host::HostObject objectFor(int32_t id) {
+        host::HostObject object{};
+        object.id = id;
+        return object;
+    }
+    // The ids of the first poll's change notifications after now.
+    std::vector<int32_t> nextFilledPoll(size_t expected) {
+        testsupport::PumpUntil(
+            [&] { return mainWindow->messagesOf(host::kObjectNotification).size() >= expected; },
+            std::chrono::milliseconds(1500));
+        std::vector<int32_t> ids;
+        for (const auto& message : mainWindow->messagesOf(host::kObjectNotification)) {
+            if (ids.size() == expected) break;
+            if (message.wParam == kFilled) ids.push_back(static_cast<int32_t>(message.lParam));
+        }
+        return ids;
+    }
+    // With injection off: a new object makes the next poll of the non-empty
+    // bin announce the change to every live object, in table order.
+    void checkTable(InjectedPlugin& trashwatch, std::vector<int32_t> live) {
+        trash.add("later");
+        uint32_t settings[6] = {1, 16, 0, 0, 0, 0};
+        host::HostObject later = objectFor(99);
+        // A poll already under way (a thread started late, by a later entry
+        // point, polls at once) finishes before the count starts.
+        testsupport::PumpMessages(std::chrono::milliseconds(300));
+        mainWindow->clear();
+        ASSERT_EQ(trashwatch.init(&later, settings), 1);
+        live.push_back(99);
+        EXPECT_EQ(nextFilledPoll(live.size()), live) << "the table holds exactly the live objects";
+        for (int32_t id : live) {
+            host::HostObject object = objectFor(id);
+            EXPECT_EQ(trashwatch.uninit(&object, nullptr), 1);
+        }
+    }
+    void checkAfterRun(const InjectionRun& run, DWORD handlesBefore) {
+        SCOPED_TRACE(std::string(testsupport::FamilyName(run.family)) + " call " +
+                     std::to_string(run.n) + (run.function.empty() ? "" : " (" + run.function + ")"));
+        testsupport::PumpMessages(std::chrono::milliseconds(0));
+        const auto left = injection::Leftovers();
+        EXPECT_TRUE(left.empty()) << left.size() << " left behind, first: " << (left.empty() ? "" : left[0]);
+        EXPECT_EQ(testsupport::ProcessHandleCount(), handlesBefore) << "kernel handles";
+        trash.clear();
+    }
+
+    TrashFolder trash;
+    std::unique_ptr<testsupport::HostWindow> mainWindow;
+};
+
+void PrintRuns(const char* scenario, const std::vector<InjectionRun>& runs) {
+    std::printf("%s: %zu runs with a failure\n", scenario, runs.size());
+    for (const InjectionRun& run : runs)
+        std::printf("  %s #%d %s\n", testsupport::FamilyName(run.family), run.n, run.function.c_str());
+}
+
+// A run waits for the watcher's polls: the runs spread over the calls.
+int RunsPerFamily() { return testsupport::ScaledCount(100) >= 100 ? 8 : 1; }
+
+TEST_F(WatcherInjection, LoadInitPollsCommandAndUninitSurviveEveryFailure) {
+    const DWORD handlesBefore = testsupport::ProcessHandleCount();
+    const auto runs = testsupport::RunWithEachFailure(
+        [&] {
+            trash.clear();
+            trash.addMany(2);
+            InjectedPlugin trashwatch("Trashwatch");
+            if (!trashwatch.loaded()) {
+                injection::Disarm();
+                return;
+            }
+            mainWindow->clear();
+            uint32_t a[6] = {1, 16, 1, 0, 1, 0};
+            uint32_t b[6] = {1, 16, 0, 0, 0, 0};
+            host::HostObject objectA = objectFor(1), objectB = objectFor(2);
+            EXPECT_EQ(trashwatch.init(&objectA, a), 1);
+            EXPECT_EQ(trashwatch.init(&objectB, b), 1);
+            int32_t size = 0, kind = 0;
+            const char* text = nullptr;
+            EXPECT_EQ(trashwatch.getPluginInfo(&size, &text, &kind), 1);
+            nextFilledPoll(2);  // the first poll, if nothing failed on its way
+            EXPECT_EQ(trashwatch.command(nullptr, nullptr), 1);
+            EXPECT_EQ(trashwatch.uninit(&objectA, nullptr), 1);
+            injection::Disarm();
+            checkTable(trashwatch, {2});
+        },
+        [&](const InjectionRun& run) { checkAfterRun(run, handlesBefore); },
+        RunsPerFamily(), testsupport::FamiliesBesideThreadLibrary());
+    PrintRuns("load, init, polls, command, uninit", runs);
+    EXPECT_FALSE(runs.empty());
+}
+
+TEST_F(WatcherInjection, ThePropertiesDialogSurvivesEveryFailure) {
+    const DWORD handlesBefore = testsupport::ProcessHandleCount();
+    const auto runs = testsupport::RunWithEachFailure(
+        [&] {
+            trash.clear();
+            trash.addMany(1);
+            InjectedPlugin trashwatch("Trashwatch");
+            if (!trashwatch.loaded()) {
+                injection::Disarm();
+                return;
+            }
+            uint32_t a[6] = {1, 16, 0, 0, 0, 0};
+            host::HostObject objectA = objectFor(1);
+            EXPECT_EQ(trashwatch.init(&objectA, a), 1);
+            // The user answers OK once the dialog is up; a dialog that could
+            // not open ends TSConfig by itself.
+            uint32_t edited[6] = {1, 16, 0, 0, 0, 0};
+            {
+                DialogDriver user([](HWND dialog) { Press(dialog, IDOK); }, 3000);
+                EXPECT_EQ(trashwatch.config(&objectA, edited, nullptr), 1);
+            }
+            injection::Disarm();
+            checkTable(trashwatch, {1});
+        },
+        [&](const InjectionRun& run) { checkAfterRun(run, handlesBefore); },
+        RunsPerFamily(), testsupport::FamiliesBesideThreadLibrary());
+    PrintRuns("properties dialog", runs);
+}
+
+}  // namespace
+}  // namespace trashtest

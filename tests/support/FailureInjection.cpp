@@ -1,0 +1,584 @@
+#include "tests/support/FailureInjection.h"
+
+#include "tests/support/Fuzz.h"
+#include "tests/support/ImportTable.h"
+#include "tests/support/PluginLibrary.h"
+
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace testsupport {
+
+namespace {
+
+// ---- The armed failure --------------------------------------------------
+
+std::atomic<int> armedFamily{-1};
+std::atomic<long> callsSeen[5];  // per family, since the last Arm
+std::atomic<long> callsToGo{0};
+std::atomic<bool> injected{false};
+std::mutex recordLock;  // guards everything below; never held across a real call
+std::string injectedFunction;
+
+// Whether this call is the one to fail. Calls of other families pass.
+bool Fails(Family family, const char* function) {
+    callsSeen[static_cast<int>(family)].fetch_add(1);
+    if (armedFamily.load() != static_cast<int>(family)) return false;
+    if (callsToGo.fetch_sub(1) != 1) return false;
+    injected.store(true);
+    if (std::getenv("TS_INJECTION_TRACE")) std::fprintf(stderr, "  failing %s\n", function);
+    std::lock_guard<std::mutex> lock(recordLock);
+    injectedFunction = function;
+    return true;
+}
+
+// ---- What the plug-in made ------------------------------------------------
+
+std::vector<HGDIOBJ> gdiObjects;
+std::vector<HWND> windows;
+std::vector<HHOOK> hooks;
+std::vector<UINT_PTR> threadTimers;
+
+template <typename T>
+T Noted(std::vector<T>& list, T value) {
+    if (value) {
+        std::lock_guard<std::mutex> lock(recordLock);
+        list.push_back(value);
+    }
+    return value;
+}
+HGDIOBJ NotedGdi(HGDIOBJ object) { return Noted(gdiObjects, object); }
+
+template <typename Fn>
+Fn As(void* address) { return reinterpret_cast<Fn>(address); }
+
+// ---- Memory ----------------------------------------------------------------
+
+void* (*realMalloc)(size_t);
+void* (*realCalloc)(size_t, size_t);
+void* (*realRealloc)(void*, size_t);
+char* (*realStrdup)(const char*);
+LPVOID(WINAPI* realHeapAlloc)(HANDLE, DWORD, SIZE_T);
+LPVOID(WINAPI* realHeapReAlloc)(HANDLE, DWORD, LPVOID, SIZE_T);
+HLOCAL(WINAPI* realLocalAlloc)(UINT, SIZE_T);
+HGLOBAL(WINAPI* realGlobalAlloc)(UINT, SIZE_T);
+
+void* NoMemory() {
+    errno = ENOMEM;
+    return nullptr;
+}
+void* InjectMalloc(size_t size) { return Fails(Family::Memory, "malloc") ? NoMemory() : realMalloc(size); }
+void* InjectCalloc(size_t count, size_t size) {
+    return Fails(Family::Memory, "calloc") ? NoMemory() : realCalloc(count, size);
+}
+void* InjectRealloc(void* block, size_t size) {
+    return Fails(Family::Memory, "realloc") ? NoMemory() : realRealloc(block, size);
+}
+char* InjectStrdup(const char* text) {
+    return Fails(Family::Memory, "_strdup") ? static_cast<char*>(NoMemory()) : realStrdup(text);
+}
+LPVOID WINAPI InjectHeapAlloc(HANDLE heap, DWORD flags, SIZE_T size) {
+    if (!Fails(Family::Memory, "HeapAlloc")) return realHeapAlloc(heap, flags, size);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}
+LPVOID WINAPI InjectHeapReAlloc(HANDLE heap, DWORD flags, LPVOID block, SIZE_T size) {
+    if (!Fails(Family::Memory, "HeapReAlloc")) return realHeapReAlloc(heap, flags, block, size);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}
+HLOCAL WINAPI InjectLocalAlloc(UINT flags, SIZE_T size) {
+    if (!Fails(Family::Memory, "LocalAlloc")) return realLocalAlloc(flags, size);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}
+HGLOBAL WINAPI InjectGlobalAlloc(UINT flags, SIZE_T size) {
+    if (!Fails(Family::Memory, "GlobalAlloc")) return realGlobalAlloc(flags, size);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}
+
+// ---- GDI and USER objects ------------------------------------------------------
+
+HDC(WINAPI* realCreateCompatibleDC)(HDC);
+HBRUSH(WINAPI* realCreateSolidBrush)(COLORREF);
+HBRUSH(WINAPI* realCreateBrushIndirect)(const LOGBRUSH*);
+HPEN(WINAPI* realCreatePen)(int, int, COLORREF);
+HFONT(WINAPI* realCreateFontA)(int, int, int, int, int, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
+                               DWORD, DWORD, LPCSTR);
+HFONT(WINAPI* realCreateFontIndirectA)(const LOGFONTA*);
+HBITMAP(WINAPI* realCreateCompatibleBitmap)(HDC, int, int);
+HBITMAP(WINAPI* realCreateDIBSection)(HDC, const BITMAPINFO*, UINT, void**, HANDLE, DWORD);
+HGDIOBJ(WINAPI* realSelectObject)(HDC, HGDIOBJ);
+HWND(WINAPI* realCreateWindowExA)(DWORD, LPCSTR, LPCSTR, DWORD, int, int, int, int, HWND, HMENU,
+                                  HINSTANCE, LPVOID);
+INT_PTR(WINAPI* realDialogBoxParamA)(HINSTANCE, LPCSTR, HWND, DLGPROC, LPARAM);
+HWND(WINAPI* realCreateDialogParamA)(HINSTANCE, LPCSTR, HWND, DLGPROC, LPARAM);
+UINT_PTR(WINAPI* realSetTimer)(HWND, UINT_PTR, UINT, TIMERPROC);
+HHOOK(WINAPI* realSetWindowsHookExA)(int, HOOKPROC, HINSTANCE, DWORD);
+
+template <typename T>
+T NoObject() {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return T{};
+}
+
+HDC WINAPI InjectCreateCompatibleDC(HDC dc) {
+    if (Fails(Family::Objects, "CreateCompatibleDC")) return NoObject<HDC>();
+    return static_cast<HDC>(NotedGdi(realCreateCompatibleDC(dc)));
+}
+HBRUSH WINAPI InjectCreateSolidBrush(COLORREF colour) {
+    if (Fails(Family::Objects, "CreateSolidBrush")) return NoObject<HBRUSH>();
+    return static_cast<HBRUSH>(NotedGdi(realCreateSolidBrush(colour)));
+}
+HBRUSH WINAPI InjectCreateBrushIndirect(const LOGBRUSH* brush) {
+    if (Fails(Family::Objects, "CreateBrushIndirect")) return NoObject<HBRUSH>();
+    return static_cast<HBRUSH>(NotedGdi(realCreateBrushIndirect(brush)));
+}
+HPEN WINAPI InjectCreatePen(int style, int width, COLORREF colour) {
+    if (Fails(Family::Objects, "CreatePen")) return NoObject<HPEN>();
+    return static_cast<HPEN>(NotedGdi(realCreatePen(style, width, colour)));
+}
+HFONT WINAPI InjectCreateFontA(int height, int width, int escapement, int orientation, int weight,
+                               DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
+                               DWORD precision, DWORD clip, DWORD quality, DWORD pitch, LPCSTR face) {
+    if (Fails(Family::Objects, "CreateFontA")) return NoObject<HFONT>();
+    return static_cast<HFONT>(NotedGdi(realCreateFontA(height, width, escapement, orientation, weight,
+                                                       italic, underline, strikeOut, charSet,
+                                                       precision, clip, quality, pitch, face)));
+}
+HFONT WINAPI InjectCreateFontIndirectA(const LOGFONTA* font) {
+    if (Fails(Family::Objects, "CreateFontIndirectA")) return NoObject<HFONT>();
+    return static_cast<HFONT>(NotedGdi(realCreateFontIndirectA(font)));
+}
+HBITMAP WINAPI InjectCreateCompatibleBitmap(HDC dc, int width, int height) {
+    if (Fails(Family::Objects, "CreateCompatibleBitmap")) return NoObject<HBITMAP>();
+    return static_cast<HBITMAP>(NotedGdi(realCreateCompatibleBitmap(dc, width, height)));
+}
+HBITMAP WINAPI InjectCreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits,
+                                      HANDLE section, DWORD offset) {
+    if (Fails(Family::Objects, "CreateDIBSection")) {
+        if (bits) *bits = nullptr;
+        return NoObject<HBITMAP>();
+    }
+    return static_cast<HBITMAP>(NotedGdi(realCreateDIBSection(dc, info, usage, bits, section, offset)));
+}
+HGDIOBJ WINAPI InjectSelectObject(HDC dc, HGDIOBJ object) {
+    if (!Fails(Family::Objects, "SelectObject")) return realSelectObject(dc, object);
+    // Regions report their failure with HGDI_ERROR, every other kind with null.
+    return GetObjectType(object) == OBJ_REGION ? HGDI_ERROR : nullptr;
+}
+HWND WINAPI InjectCreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x,
+                                  int y, int width, int height, HWND parent, HMENU menu,
+                                  HINSTANCE instance, LPVOID param) {
+    if (Fails(Family::Objects, "CreateWindowExA")) return NoObject<HWND>();
+    return Noted(windows, realCreateWindowExA(exStyle, className, title, style, x, y, width, height,
+                                              parent, menu, instance, param));
+}
+INT_PTR WINAPI InjectDialogBoxParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc,
+                                     LPARAM param) {
+    if (!Fails(Family::Objects, "DialogBoxParamA"))
+        return realDialogBoxParamA(instance, name, owner, proc, param);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return -1;
+}
+HWND WINAPI InjectCreateDialogParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc,
+                                     LPARAM param) {
+    if (Fails(Family::Objects, "CreateDialogParamA")) return NoObject<HWND>();
+    return Noted(windows, realCreateDialogParamA(instance, name, owner, proc, param));
+}
+UINT_PTR WINAPI InjectSetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc) {
+    if (Fails(Family::Objects, "SetTimer")) return NoObject<UINT_PTR>();
+    const UINT_PTR timer = realSetTimer(window, id, elapse, proc);
+    return window ? timer : Noted(threadTimers, timer);
+}
+HHOOK WINAPI InjectSetWindowsHookExA(int type, HOOKPROC proc, HINSTANCE module, DWORD thread) {
+    if (Fails(Family::Objects, "SetWindowsHookExA")) return NoObject<HHOOK>();
+    return Noted(hooks, realSetWindowsHookExA(type, proc, module, thread));
+}
+
+// ---- Files and registry --------------------------------------------------------
+
+HANDLE(WINAPI* realCreateFileA)(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
+BOOL(WINAPI* realReadFile)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
+LONG(WINAPI* realRegOpenKeyExA)(HKEY, LPCSTR, DWORD, REGSAM, PHKEY);
+LONG(WINAPI* realRegQueryValueExA)(HKEY, LPCSTR, LPDWORD, LPDWORD, LPBYTE, LPDWORD);
+
+HANDLE WINAPI InjectCreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                                DWORD disposition, DWORD flags, HANDLE templateFile) {
+    if (!Fails(Family::Files, "CreateFileA"))
+        return realCreateFileA(name, access, share, security, disposition, flags, templateFile);
+    SetLastError(ERROR_NO_SYSTEM_RESOURCES);
+    return INVALID_HANDLE_VALUE;
+}
+BOOL WINAPI InjectReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD read, LPOVERLAPPED overlapped) {
+    if (!Fails(Family::Files, "ReadFile")) return realReadFile(file, buffer, size, read, overlapped);
+    if (read) *read = 0;
+    SetLastError(ERROR_NO_SYSTEM_RESOURCES);
+    return FALSE;
+}
+LONG WINAPI InjectRegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY result) {
+    if (Fails(Family::Files, "RegOpenKeyExA")) return ERROR_OUTOFMEMORY;
+    return realRegOpenKeyExA(key, subKey, options, access, result);
+}
+LONG WINAPI InjectRegQueryValueExA(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                                   LPDWORD size) {
+    if (Fails(Family::Files, "RegQueryValueExA")) return ERROR_OUTOFMEMORY;
+    return realRegQueryValueExA(key, name, reserved, type, data, size);
+}
+
+// ---- Shell and COM ----------------------------------------------------------------
+// The bin walk's calls on the shell's objects are methods, not imports: the
+// wrappers go into the objects' method tables when the plug-in first gets
+// such an object, and stay there for the process (the shell stays loaded).
+
+struct MethodPatch {
+    void** table;
+    int index;
+    void* original;
+};
+std::vector<MethodPatch> methodPatches;
+
+void* OriginalMethod(void* object, int index) {
+    void** table = *static_cast<void***>(object);
+    std::lock_guard<std::mutex> lock(recordLock);
+    for (const MethodPatch& patch : methodPatches)
+        if (patch.table == table && patch.index == index) return patch.original;
+    return table[index];
+}
+
+void PatchMethod(void* object, int index, void* wrapper) {
+    if (!object) return;
+    void** table = *static_cast<void***>(object);
+    {
+        std::lock_guard<std::mutex> lock(recordLock);
+        if (table[index] == wrapper) return;
+        methodPatches.push_back(MethodPatch{table, index, table[index]});
+    }
+    WriteImportSlot(&table[index], wrapper);
+}
+
+// Places in the method tables (IUnknown's three come first).
+constexpr int kNext = 3;         // IEnumIDList::Next
+constexpr int kEnumObjects = 4;  // IShellFolder::EnumObjects
+constexpr int kBindToObject = 5; // IShellFolder::BindToObject
+
+HRESULT STDMETHODCALLTYPE InjectNext(IEnumIDList* self, ULONG count, LPITEMIDLIST* items, ULONG* fetched) {
+    if (Fails(Family::Shell, "IEnumIDList::Next")) {
+        if (fetched) *fetched = 0;
+        return E_OUTOFMEMORY;
+    }
+    return As<HRESULT(STDMETHODCALLTYPE*)(IEnumIDList*, ULONG, LPITEMIDLIST*, ULONG*)>(
+        OriginalMethod(self, kNext))(self, count, items, fetched);
+}
+HRESULT STDMETHODCALLTYPE InjectEnumObjects(IShellFolder* self, HWND owner, SHCONTF flags,
+                                            IEnumIDList** items) {
+    if (Fails(Family::Shell, "IShellFolder::EnumObjects")) {
+        if (items) *items = nullptr;
+        return E_OUTOFMEMORY;
+    }
+    const HRESULT result = As<HRESULT(STDMETHODCALLTYPE*)(IShellFolder*, HWND, SHCONTF, IEnumIDList**)>(
+        OriginalMethod(self, kEnumObjects))(self, owner, flags, items);
+    if (SUCCEEDED(result) && items && *items) PatchMethod(*items, kNext, reinterpret_cast<void*>(&InjectNext));
+    return result;
+}
+HRESULT STDMETHODCALLTYPE InjectBindToObject(IShellFolder* self, PCUIDLIST_RELATIVE idList, IBindCtx* context,
+                                             REFIID iid, void** out) {
+    if (Fails(Family::Shell, "IShellFolder::BindToObject")) {
+        if (out) *out = nullptr;
+        return E_OUTOFMEMORY;
+    }
+    const HRESULT result =
+        As<HRESULT(STDMETHODCALLTYPE*)(IShellFolder*, PCUIDLIST_RELATIVE, IBindCtx*, REFIID, void**)>(
+            OriginalMethod(self, kBindToObject))(self, idList, context, iid, out);
+    if (SUCCEEDED(result) && out && *out && IsEqualIID(iid, IID_IShellFolder))
+        PatchMethod(*out, kEnumObjects, reinterpret_cast<void*>(&InjectEnumObjects));
+    return result;
+}
+
+HRESULT(WINAPI* realSHGetDesktopFolder)(IShellFolder**);
+HRESULT(WINAPI* realSHGetSpecialFolderLocation)(HWND, int, LPITEMIDLIST*);
+HRESULT(WINAPI* realSHGetMalloc)(IMalloc**);
+HRESULT(WINAPI* realSHGetDataFromIDListA)(IShellFolder*, LPCITEMIDLIST, int, void*, int);
+HRESULT(WINAPI* realSHEmptyRecycleBinA)(HWND, LPCSTR, DWORD);
+HRESULT(WINAPI* realCoInitializeEx)(LPVOID, DWORD);
+HRESULT(WINAPI* realCoInitialize)(LPVOID);
+
+HRESULT WINAPI InjectSHGetDesktopFolder(IShellFolder** folder) {
+    if (Fails(Family::Shell, "SHGetDesktopFolder")) {
+        if (folder) *folder = nullptr;
+        return E_OUTOFMEMORY;
+    }
+    const HRESULT result = realSHGetDesktopFolder(folder);
+    if (SUCCEEDED(result) && folder && *folder)
+        PatchMethod(*folder, kBindToObject, reinterpret_cast<void*>(&InjectBindToObject));
+    return result;
+}
+HRESULT WINAPI InjectSHGetSpecialFolderLocation(HWND owner, int folder, LPITEMIDLIST* idList) {
+    if (Fails(Family::Shell, "SHGetSpecialFolderLocation")) {
+        if (idList) *idList = nullptr;
+        return E_OUTOFMEMORY;
+    }
+    return realSHGetSpecialFolderLocation(owner, folder, idList);
+}
+HRESULT WINAPI InjectSHGetMalloc(IMalloc** allocator) {
+    if (Fails(Family::Shell, "SHGetMalloc")) {
+        if (allocator) *allocator = nullptr;
+        return E_OUTOFMEMORY;
+    }
+    return realSHGetMalloc(allocator);
+}
+HRESULT WINAPI InjectSHGetDataFromIDListA(IShellFolder* folder, LPCITEMIDLIST item, int format, void* data,
+                                          int size) {
+    if (Fails(Family::Shell, "SHGetDataFromIDListA")) return E_OUTOFMEMORY;
+    return realSHGetDataFromIDListA(folder, item, format, data, size);
+}
+HRESULT WINAPI InjectSHEmptyRecycleBinA(HWND owner, LPCSTR root, DWORD flags) {
+    if (Fails(Family::Shell, "SHEmptyRecycleBinA")) return E_OUTOFMEMORY;
+    return realSHEmptyRecycleBinA(owner, root, flags);
+}
+HRESULT WINAPI InjectCoInitializeEx(LPVOID reserved, DWORD model) {
+    if (Fails(Family::Shell, "CoInitializeEx")) return E_OUTOFMEMORY;
+    return realCoInitializeEx(reserved, model);
+}
+HRESULT WINAPI InjectCoInitialize(LPVOID reserved) {
+    if (Fails(Family::Shell, "CoInitialize")) return E_OUTOFMEMORY;
+    return realCoInitialize(reserved);
+}
+
+// ---- Threads and synchronisation ----------------------------------------------------
+
+HANDLE(WINAPI* realCreateThread)(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD, LPDWORD);
+HANDLE(WINAPI* realCreateEventA)(LPSECURITY_ATTRIBUTES, BOOL, BOOL, LPCSTR);
+
+HANDLE WINAPI InjectCreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stack, LPTHREAD_START_ROUTINE start,
+                                 LPVOID param, DWORD flags, LPDWORD id) {
+    if (Fails(Family::Threads, "CreateThread")) return NoObject<HANDLE>();
+    return realCreateThread(security, stack, start, param, flags, id);
+}
+HANDLE WINAPI InjectCreateEventA(LPSECURITY_ATTRIBUTES security, BOOL manual, BOOL initial, LPCSTR name) {
+    if (Fails(Family::Threads, "CreateEventA")) return NoObject<HANDLE>();
+    return realCreateEventA(security, manual, initial, name);
+}
+
+// ---- The table ----------------------------------------------------------------------
+
+struct Wrapper {
+    const char* name;
+    void* wrapper;
+    void** real;
+};
+
+template <typename Fn>
+Wrapper Wrap(const char* name, Fn wrapper, Fn* real) {
+    return Wrapper{name, reinterpret_cast<void*>(wrapper), reinterpret_cast<void**>(real)};
+}
+
+const Wrapper* FindWrapper(const char* name) {
+    static const Wrapper wrappers[] = {
+        Wrap("malloc", &InjectMalloc, &realMalloc),
+        Wrap("calloc", &InjectCalloc, &realCalloc),
+        Wrap("realloc", &InjectRealloc, &realRealloc),
+        Wrap("_strdup", &InjectStrdup, &realStrdup),
+        Wrap("strdup", &InjectStrdup, &realStrdup),
+        Wrap("HeapAlloc", &InjectHeapAlloc, &realHeapAlloc),
+        Wrap("HeapReAlloc", &InjectHeapReAlloc, &realHeapReAlloc),
+        Wrap("LocalAlloc", &InjectLocalAlloc, &realLocalAlloc),
+        Wrap("GlobalAlloc", &InjectGlobalAlloc, &realGlobalAlloc),
+        Wrap("CreateCompatibleDC", &InjectCreateCompatibleDC, &realCreateCompatibleDC),
+        Wrap("CreateSolidBrush", &InjectCreateSolidBrush, &realCreateSolidBrush),
+        Wrap("CreateBrushIndirect", &InjectCreateBrushIndirect, &realCreateBrushIndirect),
+        Wrap("CreatePen", &InjectCreatePen, &realCreatePen),
+        Wrap("CreateFontA", &InjectCreateFontA, &realCreateFontA),
+        Wrap("CreateFontIndirectA", &InjectCreateFontIndirectA, &realCreateFontIndirectA),
+        Wrap("CreateCompatibleBitmap", &InjectCreateCompatibleBitmap, &realCreateCompatibleBitmap),
+        Wrap("CreateDIBSection", &InjectCreateDIBSection, &realCreateDIBSection),
+        Wrap("SelectObject", &InjectSelectObject, &realSelectObject),
+        Wrap("CreateWindowExA", &InjectCreateWindowExA, &realCreateWindowExA),
+        Wrap("DialogBoxParamA", &InjectDialogBoxParamA, &realDialogBoxParamA),
+        Wrap("CreateDialogParamA", &InjectCreateDialogParamA, &realCreateDialogParamA),
+        Wrap("SetTimer", &InjectSetTimer, &realSetTimer),
+        Wrap("SetWindowsHookExA", &InjectSetWindowsHookExA, &realSetWindowsHookExA),
+        Wrap("CreateFileA", &InjectCreateFileA, &realCreateFileA),
+        Wrap("ReadFile", &InjectReadFile, &realReadFile),
+        Wrap("RegOpenKeyExA", &InjectRegOpenKeyExA, &realRegOpenKeyExA),
+        Wrap("RegQueryValueExA", &InjectRegQueryValueExA, &realRegQueryValueExA),
+        Wrap("SHGetDesktopFolder", &InjectSHGetDesktopFolder, &realSHGetDesktopFolder),
+        Wrap("SHGetSpecialFolderLocation", &InjectSHGetSpecialFolderLocation, &realSHGetSpecialFolderLocation),
+        Wrap("SHGetMalloc", &InjectSHGetMalloc, &realSHGetMalloc),
+        Wrap("SHGetDataFromIDListA", &InjectSHGetDataFromIDListA, &realSHGetDataFromIDListA),
+        Wrap("SHEmptyRecycleBinA", &InjectSHEmptyRecycleBinA, &realSHEmptyRecycleBinA),
+        Wrap("CoInitializeEx", &InjectCoInitializeEx, &realCoInitializeEx),
+        Wrap("CoInitialize", &InjectCoInitialize, &realCoInitialize),
+        Wrap("CreateThread", &InjectCreateThread, &realCreateThread),
+        Wrap("CreateEventA", &InjectCreateEventA, &realCreateEventA),
+    };
+    for (const Wrapper& wrapper : wrappers)
+        if (std::strcmp(wrapper.name, name) == 0) return &wrapper;
+    return nullptr;
+}
+
+template <typename T>
+void Collect(std::vector<T>& list, std::vector<std::string>& found, const char* kind,
+             bool (*alive)(T)) {
+    for (T value : list) {
+        if (!alive(value)) continue;
+        char line[64];
+        std::snprintf(line, sizeof line, "%s %p", kind, reinterpret_cast<void*>(value));
+        found.push_back(line);
+    }
+    list.clear();
+}
+
+}  // namespace
+
+const char* FamilyName(Family family) {
+    switch (family) {
+    case Family::Memory: return "memory";
+    case Family::Objects: return "GDI and USER objects";
+    case Family::Files: return "files and registry";
+    case Family::Shell: return "shell and COM";
+    case Family::Threads: return "threads and sync";
+    }
+    return "?";
+}
+
+namespace injection {
+
+void Arm(Family family, int n) {
+    Disarm();
+    injected.store(false);
+    {
+        std::lock_guard<std::mutex> lock(recordLock);
+        injectedFunction.clear();
+    }
+    for (auto& calls : callsSeen) calls.store(0);
+    callsToGo.store(n);
+    armedFamily.store(static_cast<int>(family));
+}
+
+void Disarm() { armedFamily.store(-1); }
+
+bool Injected() { return injected.load(); }
+
+long Calls(Family family) { return callsSeen[static_cast<int>(family)].load(); }
+
+std::string InjectedFunction() {
+    std::lock_guard<std::mutex> lock(recordLock);
+    return injectedFunction;
+}
+
+std::vector<std::string> Leftovers() {
+    std::lock_guard<std::mutex> lock(recordLock);
+    std::vector<std::string> found;
+    Collect<HGDIOBJ>(gdiObjects, found, "GDI object", [](HGDIOBJ o) { return GetObjectType(o) != 0; });
+    Collect<HWND>(windows, found, "window", [](HWND w) { return IsWindow(w) != FALSE; });
+    Collect<HHOOK>(hooks, found, "hook", [](HHOOK h) { return UnhookWindowsHookEx(h) != FALSE; });
+    Collect<UINT_PTR>(threadTimers, found, "thread timer",
+                      [](UINT_PTR t) { return KillTimer(nullptr, t) != FALSE; });
+    return found;
+}
+
+void Forget() {
+    std::lock_guard<std::mutex> lock(recordLock);
+    gdiObjects.clear();
+    windows.clear();
+    hooks.clear();
+    threadTimers.clear();
+}
+
+}  // namespace injection
+
+namespace {
+
+std::vector<std::string> wrappedFunctions;
+
+HMODULE LoadInjected(const std::string& name) {
+    const std::string path = PluginDirectory() + "\\" + name + ".dll";
+    std::vector<std::string> wrapped;
+    HMODULE module = LoadWithImports(path.c_str(), [&](const char* function, void* real) -> void* {
+        const Wrapper* wrapper = FindWrapper(function);
+        if (!wrapper) return nullptr;
+        *wrapper->real = real;
+        wrapped.push_back(function);
+        return wrapper->wrapper;
+    });
+    std::lock_guard<std::mutex> lock(recordLock);
+    wrappedFunctions = wrapped;
+    return module;
+}
+
+}  // namespace
+
+std::vector<std::string> WrappedFunctions() {
+    std::lock_guard<std::mutex> lock(recordLock);
+    return wrappedFunctions;
+}
+
+InjectedPlugin::InjectedPlugin(const std::string& name) : PluginLibrary(LoadInjected(name), &FreeWithImports) {}
+
+std::vector<InjectionRun> RunWithEachFailure(const std::function<void()>& scenario,
+                                             const std::function<void(const InjectionRun&)>& check,
+                                             int runsPerFamily, const std::vector<Family>& families) {
+    std::vector<InjectionRun> runs;
+    for (Family family : families) {
+        const DWORD start = GetTickCount();
+        int stride = 1;
+        if (runsPerFamily > 0) {
+            // A run that fails nothing counts the family's calls first.
+            injection::Arm(family, 0);
+            scenario();
+            injection::Disarm();
+            const long calls = injection::Calls(family);
+            stride = static_cast<int>(calls / runsPerFamily + 1);
+        }
+        int done = 0;
+        for (int n = 1;; n += stride) {
+            SCOPED_TRACE(std::string(FamilyName(family)) + " call " + std::to_string(n));
+            if (std::getenv("TS_INJECTION_TRACE")) std::fprintf(stderr, "run %s %d\n", FamilyName(family), n);
+            injection::Arm(family, n);
+            scenario();
+            injection::Disarm();
+            ++done;
+            const bool failed = injection::Injected();
+            InjectionRun run{family, n, failed ? injection::InjectedFunction() : std::string()};
+            check(run);
+            if (!failed) break;
+            runs.push_back(run);
+        }
+        std::printf("%s: %d runs (every %d. call) in %lu ms\n", FamilyName(family), done, stride,
+                    static_cast<unsigned long>(GetTickCount() - start));
+        std::fflush(stdout);
+    }
+    return runs;
+}
+
+std::vector<Family> FamiliesBesideThreadLibrary() {
+    std::vector<Family> families;
+    for (Family family : kFamilies)
+#ifdef _WIN64
+        if (family != Family::Memory)
+#endif
+            families.push_back(family);
+    return families;
+}
+
+int RunsPerFamily(int onTheTestMachine) {
+    return ScaledCount(100) >= 100 ? 0 : onTheTestMachine;
+}
+
+DWORD ProcessHandleCount() {
+    DWORD count = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &count);
+    return count;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,35 @@
+// A loaded module's import address table: every call the module makes into a
+// system DLL goes through one of its slots, so pointing a slot elsewhere puts
+// a wrapper between the module and that function. The bench counts with it,
+// the failure injection fails calls with it.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+namespace testsupport {
+
+// Every import by name of the module, with the DLL it comes from and the
+// slot the calls go through.
+void ForEachImport(HMODULE module,
+                   const std::function<void(const char* dll, const char* name, void** slot)>& visit);
+
+// Writes a slot that the loader has made read-only.
+bool WriteImportSlot(void** slot, void* value);
+
+// Points every slot of the named function at the replacement; returns the
+// address the first of them held, or nullptr when the module does not import it.
+void* PatchImport(HMODULE module, const char* name, void* replacement);
+
+// Loads a DLL whose imports are resolved by the caller before its start-up
+// code runs, so that a wrapper also sees the calls made while it loads:
+// replacement(name, real) gives the wrapper for an import (which then calls
+// real) or nullptr for the real function itself. Returns nullptr when the DLL cannot be mapped, an import is
+// missing or its start-up refuses (as LoadLibrary would).
+HMODULE LoadWithImports(const char* path,
+                        const std::function<void*(const char* name, void* real)>& replacement);
+// Runs the DLL's detach code, as FreeLibrary would, then unmaps it.
+void FreeWithImports(HMODULE module);
+
+}  // namespace testsupport
