@@ -49,8 +49,10 @@ struct SourceDc {
         return dc.get();
     }
 
+    // Should the DC refuse its own bitmap back, it goes: deleting a DC lets go
+    // of what it holds, and a bitmap still selected could not be deleted.
     void Drop() {
-        if (held && dc) SelectObject(dc.get(), own);
+        if (held && dc && !SelectObject(dc.get(), own)) dc.reset();
         held = nullptr;
     }
 };
