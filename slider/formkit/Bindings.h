@@ -35,7 +35,7 @@ public:
     template <typename T>
     void field(const std::string& name, T*& slot) {
         fields_.push_back({name, [&slot](Control* control) {
-                               slot = dynamic_cast<T*>(control);
+                               slot = ControlAs<T>(control);
                                return slot != nullptr;
                            }});
     }
