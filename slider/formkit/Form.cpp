@@ -2,7 +2,6 @@
 
 #include "common/Barrier.h"
 
-#include <map>
 #include <utility>
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;
