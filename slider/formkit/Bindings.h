@@ -34,15 +34,22 @@ public:
     // before the form's create event runs.
     template <typename T>
     void field(const std::string& name, T*& slot) {
-        fields_.push_back({name, [&slot](Control* control) {
-                               slot = ControlAs<T>(control);
-                               return slot != nullptr;
-                           }});
+        fields_.push_back(Field{name, &slot, &Field::setAs<T>});
     }
 
     struct Field {
         std::string name;
-        std::function<bool(Control*)> set;
+        void* slot;  // the T* the field was bound to
+        bool (*assign)(void* slot, Control* control);
+
+        bool set(Control* control) const { return assign(slot, control); }
+
+        template <typename T>
+        static bool setAs(void* slot, Control* control) {
+            T*& field = *static_cast<T**>(slot);
+            field = ControlAs<T>(control);
+            return field != nullptr;
+        }
     };
     const std::vector<Field>& fields() const { return fields_; }
 
