@@ -6,8 +6,8 @@
 
 #include "slider/formkit/Controls.h"
 
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace formkit {
@@ -17,32 +17,39 @@ public:
     // For create, click, change and paint.
     template <typename T>
     void bind(const std::string& name, T* self, void (T::*method)(Control&)) {
-        notify_[name] = [self, method](Control& sender) { (self->*method)(sender); };
+        put(notify_, name, [self, method](Control& sender) { (self->*method)(sender); });
     }
     template <typename T>
     void bind(const std::string& name, T* self, void (T::*method)(Control&, char&)) {
-        keyPress_[name] = [self, method](Control& sender, char& key) { (self->*method)(sender, key); };
+        put(keyPress_, name, [self, method](Control& sender, char& key) { (self->*method)(sender, key); });
     }
     template <typename T>
     void bind(const std::string& name, T* self, void (T::*method)(Control&, CloseAction&)) {
-        close_[name] = [self, method](Control& sender, CloseAction& action) {
+        put(close_, name, [self, method](Control& sender, CloseAction& action) {
             (self->*method)(sender, action);
-        };
+        });
     }
 
     // The field is set to the control of that name once the controls exist,
     // before the form's create event runs.
     template <typename T>
     void field(const std::string& name, T*& slot) {
-        fields_.push_back({name, [&slot](Control* control) {
-                               slot = dynamic_cast<T*>(control);
-                               return slot != nullptr;
-                           }});
+        fields_.push_back(Field{name, &slot, &Field::setAs<T>});
     }
 
     struct Field {
         std::string name;
-        std::function<bool(Control*)> set;
+        void* slot;  // the T* the field was bound to
+        bool (*assign)(void* slot, Control* control);
+
+        bool set(Control* control) const { return assign(slot, control); }
+
+        template <typename T>
+        static bool setAs(void* slot, Control* control) {
+            T*& field = *static_cast<T**>(slot);
+            field = ControlAs<T>(control);
+            return field != nullptr;
+        }
     };
     const std::vector<Field>& fields() const { return fields_; }
 
@@ -51,15 +58,36 @@ public:
     const CloseEvent* close(const std::string& name) const { return find(close_, name); }
 
 private:
+    // A form binds a dozen handlers or so: a list searched in order is enough.
     template <typename Event>
-    static const Event* find(const std::map<std::string, Event>& table, const std::string& name) {
-        const auto found = table.find(name);
-        return found == table.end() ? nullptr : &found->second;
+    struct Named {
+        std::string name;
+        Event event;
+    };
+    template <typename Event>
+    using Table = std::vector<Named<Event>>;
+
+    // A name bound again takes the later handler.
+    template <typename Event, typename Handler>
+    static void put(Table<Event>& table, const std::string& name, Handler handler) {
+        for (auto& entry : table) {
+            if (entry.name == name) {
+                entry.event = std::move(handler);
+                return;
+            }
+        }
+        table.push_back({name, Event(std::move(handler))});
+    }
+    template <typename Event>
+    static const Event* find(const Table<Event>& table, const std::string& name) {
+        for (const auto& entry : table)
+            if (entry.name == name) return &entry.event;
+        return nullptr;
     }
 
-    std::map<std::string, NotifyEvent> notify_;
-    std::map<std::string, KeyPressEvent> keyPress_;
-    std::map<std::string, CloseEvent> close_;
+    Table<NotifyEvent> notify_;
+    Table<KeyPressEvent> keyPress_;
+    Table<CloseEvent> close_;
     std::vector<Field> fields_;
 };
 

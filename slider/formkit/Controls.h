@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 
 namespace formkit {
 
@@ -52,6 +53,7 @@ private:
 
 class Button : public Control {
 public:
+    static constexpr ControlKind kKind = ControlKind::Button;
     using Control::Control;
     NotifyEvent onClick;
 };
@@ -60,6 +62,7 @@ public:
 // by index; -1 is "no selection".
 class ComboBox : public Control {
 public:
+    static constexpr ControlKind kKind = ControlKind::Combo;
     using Control::Control;
     NotifyEvent onChange;
 
@@ -75,6 +78,7 @@ public:
 // a handler that sets the character to 0 drops it.
 class Edit : public Control {
 public:
+    static constexpr ControlKind kKind = ControlKind::Edit;
     using Control::Control;
     KeyPressEvent onKeyPress;
 
@@ -91,6 +95,7 @@ private:
 // into any DC it is handed with WM_PRINTCLIENT, too.
 class PaintBox : public Control {
 public:
+    static constexpr ControlKind kKind = ControlKind::PaintBox;
     using Control::Control;
     NotifyEvent onPaint;
 
@@ -105,5 +110,18 @@ private:
     void paintOn(HDC dc);
     Canvas* canvas_ = nullptr;
 };
+
+// The control as a T, or null when it is not one. The form makes each kind
+// of control as the one class that names that kind, so the kind tells the
+// class without the run-time type information the DLL is built without; a
+// plain Control stands for every kind.
+template <typename T>
+T* ControlAs(Control* control) {
+    if constexpr (std::is_same_v<T, Control>) {
+        return control;
+    } else {
+        return control != nullptr && control->kind() == T::kKind ? static_cast<T*>(control) : nullptr;
+    }
+}
 
 }  // namespace formkit

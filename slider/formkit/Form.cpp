@@ -2,7 +2,6 @@
 
 #include "common/Barrier.h"
 
-#include <map>
 #include <utility>
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;
@@ -254,10 +253,10 @@ bool Form::createControl(const Layout& layout, const ControlPlan& plan, size_t i
     control.attach(window);
     if (font_) SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     if (plan.kind == ControlKind::Label) FitLabel(window, plan);
-    if (auto* combo = dynamic_cast<ComboBox*>(&control)) {
+    if (auto* combo = ControlAs<ComboBox>(&control)) {
         if (plan.itemHeight > 0) SendMessageA(window, CB_SETITEMHEIGHT, 0, plan.itemHeight);
         for (const auto& entry : SplitEntries(plan.text)) combo->append(entry);
-    } else if (auto* edit = dynamic_cast<Edit*>(&control)) {
+    } else if (auto* edit = ControlAs<Edit>(&control)) {
         edit->subclass();
     }
     return true;
@@ -296,9 +295,9 @@ void Form::onCommand(int id, int code) {
     const int index = id - kFirstControlId + 1;
     if (id < kFirstControlId || index >= static_cast<int>(controls_.size())) return;
     Control& control = *controls_[static_cast<size_t>(index)];
-    if (auto* button = dynamic_cast<Button*>(&control)) {
+    if (auto* button = ControlAs<Button>(&control)) {
         if (code == BN_CLICKED && button->onClick) button->onClick(*button);
-    } else if (auto* combo = dynamic_cast<ComboBox*>(&control)) {
+    } else if (auto* combo = ControlAs<ComboBox>(&control)) {
         if (code == CBN_SELCHANGE && combo->onChange) combo->onChange(*combo);
     }
 }

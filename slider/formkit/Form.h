@@ -42,7 +42,7 @@ public:
     template <typename T>
     T* find(const std::string& name) const {
         for (const auto& control : controls_)
-            if (control->name() == name) return dynamic_cast<T*>(control.get());
+            if (control->name() == name) return ControlAs<T>(control.get());
         return nullptr;
     }
 

@@ -1,9 +1,8 @@
 #include "slider/formkit/Layout.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <map>
-#include <set>
 
 namespace formkit {
 
@@ -82,14 +81,16 @@ std::vector<Token> Tokenize(const std::string& line) {
 }
 
 ControlKind KindFromWord(const std::string& word) {
-    static const std::map<std::string, ControlKind> kinds = {
-        {"form", ControlKind::Form},     {"label", ControlKind::Label},
-        {"edit", ControlKind::Edit},     {"combo", ControlKind::Combo},
-        {"button", ControlKind::Button}, {"group", ControlKind::Group},
-        {"paintbox", ControlKind::PaintBox}};
-    const auto found = kinds.find(word);
-    if (found == kinds.end()) throw ParseError("unknown kind '" + word + "'");
-    return found->second;
+    static const struct {
+        const char* word;
+        ControlKind kind;
+    } kinds[] = {{"form", ControlKind::Form},     {"label", ControlKind::Label},
+                 {"edit", ControlKind::Edit},     {"combo", ControlKind::Combo},
+                 {"button", ControlKind::Button}, {"group", ControlKind::Group},
+                 {"paintbox", ControlKind::PaintBox}};
+    for (const auto& known : kinds)
+        if (word == known.word) return known.kind;
+    throw ParseError("unknown kind '" + word + "'");
 }
 
 bool IsName(const std::string& word) {
@@ -143,7 +144,7 @@ void ReadOption(ControlPlan& plan, const Token& token) {
 }
 
 ControlPlan ReadControl(const std::vector<Token>& tokens, const Layout& sofar,
-                        const std::set<std::string>& containers) {
+                        const std::vector<std::string>& containers) {
     if (tokens.size() < 8) throw ParseError("a control needs kind, name, parent, place and text");
     for (size_t i = 0; i < 7; ++i)
         if (!tokens[i].key.empty() || tokens[i].quoted)
@@ -164,7 +165,7 @@ ControlPlan ReadControl(const std::vector<Token>& tokens, const Layout& sofar,
         if (tokens[2].value != "-") throw ParseError("the form has no parent ('-')");
     } else {
         plan.parent = tokens[2].value;
-        if (!containers.count(plan.parent))
+        if (std::find(containers.begin(), containers.end(), plan.parent) == containers.end())
             throw ParseError("parent '" + plan.parent + "' is not the form or an earlier group");
     }
     plan.left = ReadNumber(tokens[3].value, "left", -kMaxCoordinate);
@@ -186,7 +187,8 @@ std::optional<int> Layout::controlId(const std::string& name) const {
 
 LayoutResult ParseLayout(const std::string& text) {
     Layout layout;
-    std::set<std::string> containers;
+    // The form and the groups read so far: a handful, searched in order.
+    std::vector<std::string> containers;
     int number = 0;
     try {
         for (size_t next = 0; next < text.size();) {
@@ -201,7 +203,7 @@ LayoutResult ParseLayout(const std::string& text) {
             if (first == std::string::npos || line[first] == '#') continue;
             ControlPlan plan = ReadControl(Tokenize(line), layout, containers);
             if (plan.kind == ControlKind::Form || plan.kind == ControlKind::Group)
-                containers.insert(plan.name);
+                containers.push_back(plan.name);
             layout.controls.push_back(std::move(plan));
         }
     } catch (const ParseError& error) {
