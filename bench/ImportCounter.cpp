@@ -72,45 +72,33 @@ HFONT WINAPI CountCreateFontIndirectA(const LOGFONTA* font) {
     return realCreateFontIndirectA(font);
 }
 
-struct Wrapper {
-    const char* name;
-    void* wrapper;
-    void** real;
-};
-
-template <typename Fn>
-Wrapper Wrap(const char* name, Fn wrapper, Fn* real) {
-    return Wrapper{name, reinterpret_cast<void*>(wrapper), reinterpret_cast<void**>(real)};
-}
-
-const Wrapper* FindWrapper(const char* name) {
-    static const Wrapper wrappers[] = {
-        Wrap("malloc", &CountMalloc, &realMalloc),
-        Wrap("calloc", &CountCalloc, &realCalloc),
-        Wrap("realloc", &CountRealloc, &realRealloc),
-        Wrap("_strdup", &CountStrdup, &realStrdup),
-        Wrap("strdup", &CountStrdup, &realStrdup),
-        Wrap("HeapAlloc", &CountHeapAlloc, &realHeapAlloc),
-        Wrap("HeapReAlloc", &CountHeapReAlloc, &realHeapReAlloc),
-        Wrap("LocalAlloc", &CountLocalAlloc, &realLocalAlloc),
-        Wrap("GlobalAlloc", &CountGlobalAlloc, &realGlobalAlloc),
-        Wrap("CreateSolidBrush", &CountCreateSolidBrush, &realCreateSolidBrush),
-        Wrap("CreatePen", &CountCreatePen, &realCreatePen),
-        Wrap("CreateCompatibleDC", &CountCreateCompatibleDC, &realCreateCompatibleDC),
-        Wrap("CreateCompatibleBitmap", &CountCreateCompatibleBitmap, &realCreateCompatibleBitmap),
-        Wrap("CreateBrushIndirect", &CountCreateBrushIndirect, &realCreateBrushIndirect),
-        Wrap("CreateFontIndirectA", &CountCreateFontIndirectA, &realCreateFontIndirectA),
+const testsupport::ImportWrapper* FindWrapper(const char* name) {
+    using testsupport::WrapImport;
+    static const testsupport::ImportWrapper wrappers[] = {
+        WrapImport("malloc", &CountMalloc, &realMalloc),
+        WrapImport("calloc", &CountCalloc, &realCalloc),
+        WrapImport("realloc", &CountRealloc, &realRealloc),
+        WrapImport("_strdup", &CountStrdup, &realStrdup),
+        WrapImport("strdup", &CountStrdup, &realStrdup),
+        WrapImport("HeapAlloc", &CountHeapAlloc, &realHeapAlloc),
+        WrapImport("HeapReAlloc", &CountHeapReAlloc, &realHeapReAlloc),
+        WrapImport("LocalAlloc", &CountLocalAlloc, &realLocalAlloc),
+        WrapImport("GlobalAlloc", &CountGlobalAlloc, &realGlobalAlloc),
+        WrapImport("CreateSolidBrush", &CountCreateSolidBrush, &realCreateSolidBrush),
+        WrapImport("CreatePen", &CountCreatePen, &realCreatePen),
+        WrapImport("CreateCompatibleDC", &CountCreateCompatibleDC, &realCreateCompatibleDC),
+        WrapImport("CreateCompatibleBitmap", &CountCreateCompatibleBitmap, &realCreateCompatibleBitmap),
+        WrapImport("CreateBrushIndirect", &CountCreateBrushIndirect, &realCreateBrushIndirect),
+        WrapImport("CreateFontIndirectA", &CountCreateFontIndirectA, &realCreateFontIndirectA),
     };
-    for (const Wrapper& wrapper : wrappers)
-        if (std::strcmp(wrapper.name, name) == 0) return &wrapper;
-    return nullptr;
+    return testsupport::FindImportWrapper(wrappers, name);
 }
 
 }  // namespace
 
 ImportCounter::ImportCounter(HMODULE module) {
     testsupport::ForEachImport(module, [&](const char*, const char* name, void** slot) {
-        const Wrapper* wrapper = FindWrapper(name);
+        const testsupport::ImportWrapper* wrapper = FindWrapper(name);
         if (!wrapper || *slot == wrapper->wrapper) return;
         if (!*wrapper->real) *wrapper->real = *slot;
         if (testsupport::WriteImportSlot(slot, wrapper->wrapper)) ++patched_;

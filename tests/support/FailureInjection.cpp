@@ -371,59 +371,47 @@ HANDLE WINAPI InjectCreateEventA(LPSECURITY_ATTRIBUTES security, BOOL manual, BO
 
 // ---- The table ----------------------------------------------------------------------
 
-struct Wrapper {
-    const char* name;
-    void* wrapper;
-    void** real;
-};
-
-template <typename Fn>
-Wrapper Wrap(const char* name, Fn wrapper, Fn* real) {
-    return Wrapper{name, reinterpret_cast<void*>(wrapper), reinterpret_cast<void**>(real)};
-}
-
-const Wrapper* FindWrapper(const char* name) {
-    static const Wrapper wrappers[] = {
-        Wrap("malloc", &InjectMalloc, &realMalloc),
-        Wrap("calloc", &InjectCalloc, &realCalloc),
-        Wrap("realloc", &InjectRealloc, &realRealloc),
-        Wrap("_strdup", &InjectStrdup, &realStrdup),
-        Wrap("strdup", &InjectStrdup, &realStrdup),
-        Wrap("HeapAlloc", &InjectHeapAlloc, &realHeapAlloc),
-        Wrap("HeapReAlloc", &InjectHeapReAlloc, &realHeapReAlloc),
-        Wrap("LocalAlloc", &InjectLocalAlloc, &realLocalAlloc),
-        Wrap("GlobalAlloc", &InjectGlobalAlloc, &realGlobalAlloc),
-        Wrap("CreateCompatibleDC", &InjectCreateCompatibleDC, &realCreateCompatibleDC),
-        Wrap("CreateSolidBrush", &InjectCreateSolidBrush, &realCreateSolidBrush),
-        Wrap("CreateBrushIndirect", &InjectCreateBrushIndirect, &realCreateBrushIndirect),
-        Wrap("CreatePen", &InjectCreatePen, &realCreatePen),
-        Wrap("CreateFontA", &InjectCreateFontA, &realCreateFontA),
-        Wrap("CreateFontIndirectA", &InjectCreateFontIndirectA, &realCreateFontIndirectA),
-        Wrap("CreateCompatibleBitmap", &InjectCreateCompatibleBitmap, &realCreateCompatibleBitmap),
-        Wrap("CreateDIBSection", &InjectCreateDIBSection, &realCreateDIBSection),
-        Wrap("SelectObject", &InjectSelectObject, &realSelectObject),
-        Wrap("CreateWindowExA", &InjectCreateWindowExA, &realCreateWindowExA),
-        Wrap("DialogBoxParamA", &InjectDialogBoxParamA, &realDialogBoxParamA),
-        Wrap("CreateDialogParamA", &InjectCreateDialogParamA, &realCreateDialogParamA),
-        Wrap("SetTimer", &InjectSetTimer, &realSetTimer),
-        Wrap("SetWindowsHookExA", &InjectSetWindowsHookExA, &realSetWindowsHookExA),
-        Wrap("CreateFileA", &InjectCreateFileA, &realCreateFileA),
-        Wrap("ReadFile", &InjectReadFile, &realReadFile),
-        Wrap("RegOpenKeyExA", &InjectRegOpenKeyExA, &realRegOpenKeyExA),
-        Wrap("RegQueryValueExA", &InjectRegQueryValueExA, &realRegQueryValueExA),
-        Wrap("SHGetDesktopFolder", &InjectSHGetDesktopFolder, &realSHGetDesktopFolder),
-        Wrap("SHGetSpecialFolderLocation", &InjectSHGetSpecialFolderLocation, &realSHGetSpecialFolderLocation),
-        Wrap("SHGetMalloc", &InjectSHGetMalloc, &realSHGetMalloc),
-        Wrap("SHGetDataFromIDListA", &InjectSHGetDataFromIDListA, &realSHGetDataFromIDListA),
-        Wrap("SHEmptyRecycleBinA", &InjectSHEmptyRecycleBinA, &realSHEmptyRecycleBinA),
-        Wrap("CoInitializeEx", &InjectCoInitializeEx, &realCoInitializeEx),
-        Wrap("CoInitialize", &InjectCoInitialize, &realCoInitialize),
-        Wrap("CreateThread", &InjectCreateThread, &realCreateThread),
-        Wrap("CreateEventA", &InjectCreateEventA, &realCreateEventA),
+const testsupport::ImportWrapper* FindWrapper(const char* name) {
+    using testsupport::WrapImport;
+    static const testsupport::ImportWrapper wrappers[] = {
+        WrapImport("malloc", &InjectMalloc, &realMalloc),
+        WrapImport("calloc", &InjectCalloc, &realCalloc),
+        WrapImport("realloc", &InjectRealloc, &realRealloc),
+        WrapImport("_strdup", &InjectStrdup, &realStrdup),
+        WrapImport("strdup", &InjectStrdup, &realStrdup),
+        WrapImport("HeapAlloc", &InjectHeapAlloc, &realHeapAlloc),
+        WrapImport("HeapReAlloc", &InjectHeapReAlloc, &realHeapReAlloc),
+        WrapImport("LocalAlloc", &InjectLocalAlloc, &realLocalAlloc),
+        WrapImport("GlobalAlloc", &InjectGlobalAlloc, &realGlobalAlloc),
+        WrapImport("CreateCompatibleDC", &InjectCreateCompatibleDC, &realCreateCompatibleDC),
+        WrapImport("CreateSolidBrush", &InjectCreateSolidBrush, &realCreateSolidBrush),
+        WrapImport("CreateBrushIndirect", &InjectCreateBrushIndirect, &realCreateBrushIndirect),
+        WrapImport("CreatePen", &InjectCreatePen, &realCreatePen),
+        WrapImport("CreateFontA", &InjectCreateFontA, &realCreateFontA),
+        WrapImport("CreateFontIndirectA", &InjectCreateFontIndirectA, &realCreateFontIndirectA),
+        WrapImport("CreateCompatibleBitmap", &InjectCreateCompatibleBitmap, &realCreateCompatibleBitmap),
+        WrapImport("CreateDIBSection", &InjectCreateDIBSection, &realCreateDIBSection),
+        WrapImport("SelectObject", &InjectSelectObject, &realSelectObject),
+        WrapImport("CreateWindowExA", &InjectCreateWindowExA, &realCreateWindowExA),
+        WrapImport("DialogBoxParamA", &InjectDialogBoxParamA, &realDialogBoxParamA),
+        WrapImport("CreateDialogParamA", &InjectCreateDialogParamA, &realCreateDialogParamA),
+        WrapImport("SetTimer", &InjectSetTimer, &realSetTimer),
+        WrapImport("SetWindowsHookExA", &InjectSetWindowsHookExA, &realSetWindowsHookExA),
+        WrapImport("CreateFileA", &InjectCreateFileA, &realCreateFileA),
+        WrapImport("ReadFile", &InjectReadFile, &realReadFile),
+        WrapImport("RegOpenKeyExA", &InjectRegOpenKeyExA, &realRegOpenKeyExA),
+        WrapImport("RegQueryValueExA", &InjectRegQueryValueExA, &realRegQueryValueExA),
+        WrapImport("SHGetDesktopFolder", &InjectSHGetDesktopFolder, &realSHGetDesktopFolder),
+        WrapImport("SHGetSpecialFolderLocation", &InjectSHGetSpecialFolderLocation, &realSHGetSpecialFolderLocation),
+        WrapImport("SHGetMalloc", &InjectSHGetMalloc, &realSHGetMalloc),
+        WrapImport("SHGetDataFromIDListA", &InjectSHGetDataFromIDListA, &realSHGetDataFromIDListA),
+        WrapImport("SHEmptyRecycleBinA", &InjectSHEmptyRecycleBinA, &realSHEmptyRecycleBinA),
+        WrapImport("CoInitializeEx", &InjectCoInitializeEx, &realCoInitializeEx),
+        WrapImport("CoInitialize", &InjectCoInitialize, &realCoInitialize),
+        WrapImport("CreateThread", &InjectCreateThread, &realCreateThread),
+        WrapImport("CreateEventA", &InjectCreateEventA, &realCreateEventA),
     };
-    for (const Wrapper& wrapper : wrappers)
-        if (std::strcmp(wrapper.name, name) == 0) return &wrapper;
-    return nullptr;
+    return testsupport::FindImportWrapper(wrappers, name);
 }
 
 template <typename T>
@@ -505,7 +493,7 @@ HMODULE LoadInjected(const std::string& name) {
     const std::string path = PluginDirectory() + "\\" + name + ".dll";
     std::vector<std::string> wrapped;
     HMODULE module = LoadWithImports(path.c_str(), [&](const char* function, void* real) -> void* {
-        const Wrapper* wrapper = FindWrapper(function);
+        const testsupport::ImportWrapper* wrapper = FindWrapper(function);
         if (!wrapper) return nullptr;
         *wrapper->real = real;
         wrapped.push_back(function);

@@ -126,4 +126,10 @@ void FreeWithImports(HMODULE module) {
     FreeLibrary(module);
 }
 
+const ImportWrapper* FindImportWrapper(const ImportWrapper* table, std::size_t count, const char* name) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (std::strcmp(table[i].name, name) == 0) return &table[i];
+    return nullptr;
+}
+
 }  // namespace testsupport

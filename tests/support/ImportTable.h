@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <functional>
 
 namespace testsupport {
@@ -14,6 +15,26 @@ namespace testsupport {
 // slot the calls go through.
 void ForEachImport(HMODULE module,
                    const std::function<void(const char* dll, const char* name, void** slot)>& visit);
+
+// One function's wrapper, and the pointer through which the wrapper calls
+// the real function (filled in when a slot is pointed at the wrapper).
+struct ImportWrapper {
+    const char* name;
+    void* wrapper;
+    void** real;
+};
+
+template <typename Fn>
+ImportWrapper WrapImport(const char* name, Fn wrapper, Fn* real) {
+    return ImportWrapper{name, reinterpret_cast<void*>(wrapper), reinterpret_cast<void**>(real)};
+}
+
+// The table's wrapper for the named function, or nullptr.
+const ImportWrapper* FindImportWrapper(const ImportWrapper* table, std::size_t count, const char* name);
+template <std::size_t N>
+const ImportWrapper* FindImportWrapper(const ImportWrapper (&table)[N], const char* name) {
+    return FindImportWrapper(table, N, name);
+}
 
 // Writes a slot that the loader has made read-only.
 bool WriteImportSlot(void** slot, void* value);
