@@ -45,6 +45,7 @@ std::atomic<bool> watcherAlive{false};
 std::atomic<bool> watcherStarted{false};  // the thread has entered its procedure
 common::UniqueHandle watcherThread;
 common::UniqueHandle wakeEvent;
+common::UniqueHandle startedEvent;  // set with watcherStarted: the start waits on it, not in steps
 
 // COM for the shell, on the watcher thread, for one measurement. Held only
 // while measuring, so that the thread ends without a COM teardown, which
@@ -135,11 +136,11 @@ void startWatcher() {
     // Without its wake event the thread could not be stopped at once; a
     // failure to make either is tried again at the next entry point.
     if (!wakeEvent) wakeEvent.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-    if (!wakeEvent) return;
+    if (!startedEvent) startedEvent.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    if (!wakeEvent || !startedEvent) return;
     watcherThread.reset(CreateThread(nullptr, 0, watcherThreadProc, nullptr, 0, nullptr));
     if (!watcherThread) return;
-    const DWORD start = GetTickCount();
-    while (!watcherStarted.load() && GetTickCount() - start < kStartWaitMs) Sleep(1);
+    WaitForSingleObject(startedEvent.get(), kStartWaitMs);
 }
 
 void stopWatcher() {
@@ -169,11 +170,13 @@ void abandonWatcher() {
     // nothing it might have held, and leave the handles to the process's end.
     watcherThread.release();
     wakeEvent.release();
+    startedEvent.release();
 }
 
 DWORD WINAPI watcherThreadProc(void*) {
-    watcherStarted.store(true);
     watcherAlive.store(true);
+    watcherStarted.store(true);
+    SetEvent(startedEvent.get());
     common::Guarded(0, [] {
         prepareThread();
         return 0;
