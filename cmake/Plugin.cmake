@@ -10,7 +10,8 @@
 # thread-safe guard) leaves an undefined reference to __wrap___cxa_throw.
 function(ts_add_plugin name)
     cmake_parse_arguments(P "NO_THROW" "CORE;DEF" "SOURCES" ${ARGN})
-    add_library(${name} SHARED ${P_SOURCES} ${P_DEF} ${CMAKE_SOURCE_DIR}/common/QuietTerminate.cpp)
+    add_library(${name} SHARED ${P_SOURCES} ${P_DEF} ${CMAKE_SOURCE_DIR}/common/QuietTerminate.cpp
+                ${CMAKE_SOURCE_DIR}/common/NoPseudoRelocs.cpp)
     target_link_libraries(${name} PRIVATE ${P_CORE})
     set_target_properties(${name} PROPERTIES
         PREFIX ""
@@ -19,7 +20,8 @@ function(ts_add_plugin name)
         LIBRARY_OUTPUT_DIRECTORY ${TS_DIST_DIR})
     # The .def names the undecorated exports; stdcall fixup maps them onto
     # the decorated 32-bit symbols without a warning per export.
-    target_link_options(${name} PRIVATE -static -s -Wl,--enable-stdcall-fixup -Wl,--gc-sections)
+    target_link_options(${name} PRIVATE -static -s -Wl,--enable-stdcall-fixup -Wl,--gc-sections
+                        -Wl,--disable-runtime-pseudo-reloc)
     # The link map shows where the DLL's bytes come from (tools/dll-split).
     target_link_options(${name} PRIVATE -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
     if(P_NO_THROW)
@@ -27,7 +29,8 @@ function(ts_add_plugin name)
         target_compile_options(${name} PRIVATE -fno-exceptions)
         target_link_options(${name} PRIVATE -Wl,--wrap=__cxa_throw -Wl,--wrap=__cxa_rethrow)
     else()
-        target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/common/LeanRuntime.cpp)
+        target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/common/LeanRuntime.cpp
+                                       ${CMAKE_SOURCE_DIR}/common/FrameLookup.cpp)
     endif()
 endfunction()
 

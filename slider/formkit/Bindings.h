@@ -2,10 +2,12 @@
 // handlers its events call, and the fields that hold its controls. Building
 // fails when the layout names a handler that is not here (or one of the wrong
 // shape for its event), or a field names no control of the field's type.
+// Names are kept as given, not copied: a form binds its own string literals.
 #pragma once
 
 #include "slider/formkit/Controls.h"
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,31 +16,29 @@ namespace formkit {
 
 class Bindings {
 public:
-    // For create, click, change and paint.
+    // For create, click, change and paint; key presses; the form's close.
     template <typename T>
-    void bind(const std::string& name, T* self, void (T::*method)(Control&)) {
-        put(notify_, name, [self, method](Control& sender) { (self->*method)(sender); });
+    void bind(const char* name, T* self, void (T::*method)(Control&)) {
+        put(notify_, name, NotifyEvent(self, method));
     }
     template <typename T>
-    void bind(const std::string& name, T* self, void (T::*method)(Control&, char&)) {
-        put(keyPress_, name, [self, method](Control& sender, char& key) { (self->*method)(sender, key); });
+    void bind(const char* name, T* self, void (T::*method)(Control&, char&)) {
+        put(keyPress_, name, KeyPressEvent(self, method));
     }
     template <typename T>
-    void bind(const std::string& name, T* self, void (T::*method)(Control&, CloseAction&)) {
-        put(close_, name, [self, method](Control& sender, CloseAction& action) {
-            (self->*method)(sender, action);
-        });
+    void bind(const char* name, T* self, void (T::*method)(Control&, CloseAction&)) {
+        put(close_, name, CloseEvent(self, method));
     }
 
     // The field is set to the control of that name once the controls exist,
     // before the form's create event runs.
     template <typename T>
-    void field(const std::string& name, T*& slot) {
+    void field(const char* name, T*& slot) {
         fields_.push_back(Field{name, &slot, &Field::setAs<T>});
     }
 
     struct Field {
-        std::string name;
+        const char* name;
         void* slot;  // the T* the field was bound to
         bool (*assign)(void* slot, Control* control);
 
@@ -59,27 +59,27 @@ public:
 
 private:
     // A form binds a dozen handlers or so: a list searched in order is enough.
-    template <typename Event>
+    template <typename Handler>
     struct Named {
-        std::string name;
-        Event event;
+        const char* name;
+        Handler event;
     };
-    template <typename Event>
-    using Table = std::vector<Named<Event>>;
+    template <typename Handler>
+    using Table = std::vector<Named<Handler>>;
 
     // A name bound again takes the later handler.
-    template <typename Event, typename Handler>
-    static void put(Table<Event>& table, const std::string& name, Handler handler) {
+    template <typename Handler>
+    static void put(Table<Handler>& table, const char* name, const Handler& handler) {
         for (auto& entry : table) {
-            if (entry.name == name) {
-                entry.event = std::move(handler);
+            if (std::strcmp(entry.name, name) == 0) {
+                entry.event = handler;
                 return;
             }
         }
-        table.push_back({name, Event(std::move(handler))});
+        table.push_back({name, handler});
     }
-    template <typename Event>
-    static const Event* find(const Table<Event>& table, const std::string& name) {
+    template <typename Handler>
+    static const Handler* find(const Table<Handler>& table, const std::string& name) {
         for (const auto& entry : table)
             if (entry.name == name) return &entry.event;
         return nullptr;

@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include <functional>
+#include <cstddef>
 #include <string>
 #include <type_traits>
 
@@ -18,9 +18,42 @@ class Control;
 
 enum class CloseAction { None, Hide };
 
-using NotifyEvent = std::function<void(Control& sender)>;
-using KeyPressEvent = std::function<void(Control& sender, char& key)>;
-using CloseEvent = std::function<void(Control& sender, CloseAction& action)>;
+// A handler: one member function of one object (the form class that bound
+// it), called with the control that raised the event. Smaller than a general
+// function object, which matters in a 32-bit DLL that binds a dozen of them.
+template <typename... Args>
+class Event {
+public:
+    Event() = default;
+    Event(std::nullptr_t) {}
+    template <typename T>
+    Event(T* self, void (T::*method)(Control&, Args...))
+        : self_(self), method_(reinterpret_cast<Method>(method)), invoke_(&Invoke<T>) {}
+
+    explicit operator bool() const { return invoke_ != nullptr; }
+    void operator()(Control& sender, Args... args) const { invoke_(*this, sender, args...); }
+
+private:
+    // Stands for the bound object's class while the member is stored; a
+    // member function pointer converted to another class's and back is the
+    // one it was.
+    struct Unbound;
+    using Method = void (Unbound::*)();
+
+    template <typename T>
+    static void Invoke(const Event& event, Control& sender, Args... args) {
+        const auto method = reinterpret_cast<void (T::*)(Control&, Args...)>(event.method_);
+        (static_cast<T*>(event.self_)->*method)(sender, args...);
+    }
+
+    void* self_ = nullptr;
+    Method method_ = nullptr;
+    void (*invoke_)(const Event&, Control&, Args...) = nullptr;
+};
+
+using NotifyEvent = Event<>;
+using KeyPressEvent = Event<char&>;
+using CloseEvent = Event<CloseAction&>;
 
 class Control {
 public:

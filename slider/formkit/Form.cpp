@@ -208,7 +208,7 @@ bool Form::bindEvents(const Layout& layout, const Bindings& bindings, std::strin
 bool Form::bindFields(const Bindings& bindings, std::string& error) {
     for (const auto& field : bindings.fields()) {
         if (!field.set(find<Control>(field.name))) {
-            error = "no control " + field.name + " of the field's kind";
+            error = std::string("no control ") + field.name + " of the field's kind";
             return false;
         }
     }

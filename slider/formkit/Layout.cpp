@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <initializer_list>
+#include <string_view>
 
 namespace formkit {
 
@@ -27,13 +29,21 @@ private:
     std::string why_;
 };
 
+// The parse stops at its first fault. The message is put together here, out
+// of line, so that the many places that raise one stay small.
+[[noreturn]] void Fail(std::initializer_list<std::string_view> parts) {
+    std::string why;
+    for (const std::string_view part : parts) why.append(part.data(), part.size());
+    throw ParseError(std::move(why));
+}
+
 std::string ReadQuoted(const std::string& line, size_t& at) {
     const size_t close = line.find('"', at + 1);
-    if (close == std::string::npos) throw ParseError("text without its closing quote");
+    if (close == std::string::npos) Fail({"text without its closing quote"});
     std::string text = line.substr(at + 1, close - at - 1);
     at = close + 1;
     if (at < line.size() && !std::isspace(static_cast<unsigned char>(line[at])))
-        throw ParseError("no blank after a quoted text");
+        Fail({"no blank after a quoted text"});
     return text;
 }
 
@@ -57,7 +67,7 @@ std::vector<Token> Tokenize(const std::string& line) {
             if (at < line.size() && line[at] == '=') {
                 token.key = word;
                 ++at;
-                if (token.key.empty()) throw ParseError("'=' without a key");
+                if (token.key.empty()) Fail({"'=' without a key"});
                 if (at < line.size() && line[at] == '"') {
                     token.value = ReadQuoted(line, at);
                     token.quoted = true;
@@ -68,10 +78,10 @@ std::vector<Token> Tokenize(const std::string& line) {
                     token.value = line.substr(at, end - at);
                     at = end;
                     if (token.value.find_first_of("=\"") != std::string::npos)
-                        throw ParseError("stray '=' or quote in the value of " + token.key);
+                        Fail({"stray '=' or quote in the value of ", token.key});
                 }
             } else if (at < line.size() && line[at] == '"') {
-                throw ParseError("quote inside a word");
+                Fail({"quote inside a word"});
             } else {
                 token.value = word;
             }
@@ -90,7 +100,7 @@ ControlKind KindFromWord(const std::string& word) {
                  {"paintbox", ControlKind::PaintBox}};
     for (const auto& known : kinds)
         if (word == known.word) return known.kind;
-    throw ParseError("unknown kind '" + word + "'");
+    Fail({"unknown kind '", word, "'"});
 }
 
 bool IsName(const std::string& word) {
@@ -101,15 +111,15 @@ bool IsName(const std::string& word) {
 }
 
 int ReadNumber(const std::string& word, const char* what, long lowest) {
-    if (word.empty()) throw ParseError(std::string("no ") + what);
+    if (word.empty()) Fail({"no ", what});
     size_t at = word[0] == '-' ? 1 : 0;
-    if (at == word.size() || word.size() - at > 6) throw ParseError(std::string("bad ") + what);
+    if (at == word.size() || word.size() - at > 6) Fail({"bad ", what});
     for (size_t i = at; i < word.size(); ++i)
         if (!std::isdigit(static_cast<unsigned char>(word[i])))
-            throw ParseError(std::string("bad ") + what + " '" + word + "'");
+            Fail({"bad ", what, " '", word, "'"});
     const long value = std::strtol(word.c_str(), nullptr, 10);
     if (value < lowest || value > kMaxCoordinate)
-        throw ParseError(std::string(what) + " out of range");
+        Fail({what, " out of range"});
     return static_cast<int>(value);
 }
 
@@ -125,48 +135,48 @@ bool EventFits(ControlKind kind, const std::string& event) {
 }
 
 void ReadOption(ControlPlan& plan, const Token& token) {
-    if (token.key.empty()) throw ParseError("unexpected '" + token.value + "'");
+    if (token.key.empty()) Fail({"unexpected '", token.value, "'"});
     if (token.key == "font" && plan.kind == ControlKind::Form) {
-        if (token.value.empty()) throw ParseError("empty font");
+        if (token.value.empty()) Fail({"empty font"});
         plan.fontFace = token.value;
     } else if (token.key == "fontheight" && plan.kind == ControlKind::Form) {
         plan.fontHeight = ReadNumber(token.value, "font height", 1);
     } else if (token.key == "itemheight" && plan.kind == ControlKind::Combo) {
         plan.itemHeight = ReadNumber(token.value, "item height", 1);
     } else if (EventFits(plan.kind, token.key)) {
-        if (!IsName(token.value)) throw ParseError("bad handler name for " + token.key);
+        if (!IsName(token.value)) Fail({"bad handler name for ", token.key});
         for (const auto& bound : plan.events)
-            if (bound.event == token.key) throw ParseError(token.key + " bound twice");
+            if (bound.event == token.key) Fail({token.key, " bound twice"});
         plan.events.push_back({token.key, token.value});
     } else {
-        throw ParseError("'" + token.key + "' does not apply to " + plan.name);
+        Fail({"'", token.key, "' does not apply to ", plan.name});
     }
 }
 
 ControlPlan ReadControl(const std::vector<Token>& tokens, const Layout& sofar,
                         const std::vector<std::string>& containers) {
-    if (tokens.size() < 8) throw ParseError("a control needs kind, name, parent, place and text");
+    if (tokens.size() < 8) Fail({"a control needs kind, name, parent, place and text"});
     for (size_t i = 0; i < 7; ++i)
         if (!tokens[i].key.empty() || tokens[i].quoted)
-            throw ParseError("kind, name, parent and place must be plain words");
-    if (!tokens[7].quoted || !tokens[7].key.empty()) throw ParseError("the text must be quoted");
+            Fail({"kind, name, parent and place must be plain words"});
+    if (!tokens[7].quoted || !tokens[7].key.empty()) Fail({"the text must be quoted"});
 
     ControlPlan plan;
     plan.kind = KindFromWord(tokens[0].value);
     plan.name = tokens[1].value;
-    if (!IsName(plan.name)) throw ParseError("bad name '" + plan.name + "'");
+    if (!IsName(plan.name)) Fail({"bad name '", plan.name, "'"});
     for (const auto& other : sofar.controls)
-        if (other.name == plan.name) throw ParseError("name '" + plan.name + "' used twice");
+        if (other.name == plan.name) Fail({"name '", plan.name, "' used twice"});
 
     const bool first = sofar.controls.empty();
     if (first != (plan.kind == ControlKind::Form))
-        throw ParseError(first ? "the first line must be the form" : "only one form");
+        Fail({first ? "the first line must be the form" : "only one form"});
     if (first) {
-        if (tokens[2].value != "-") throw ParseError("the form has no parent ('-')");
+        if (tokens[2].value != "-") Fail({"the form has no parent ('-')"});
     } else {
         plan.parent = tokens[2].value;
         if (std::find(containers.begin(), containers.end(), plan.parent) == containers.end())
-            throw ParseError("parent '" + plan.parent + "' is not the form or an earlier group");
+            Fail({"parent '", plan.parent, "' is not the form or an earlier group"});
     }
     plan.left = ReadNumber(tokens[3].value, "left", -kMaxCoordinate);
     plan.top = ReadNumber(tokens[4].value, "top", -kMaxCoordinate);
@@ -198,7 +208,7 @@ LayoutResult ParseLayout(const std::string& text) {
             next = end + 1;
             ++number;
             if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (line.find('\0') != std::string::npos) throw ParseError("NUL byte");
+            if (line.find('\0') != std::string::npos) Fail({"NUL byte"});
             const size_t first = line.find_first_not_of(" \t");
             if (first == std::string::npos || line[first] == '#') continue;
             ControlPlan plan = ReadControl(Tokenize(line), layout, containers);
