@@ -1,5 +1,7 @@
 #include "tests/meter/DialogDriver.h"
 
+#include "tests/support/HostWindow.h"
+
 #include <thread>
 
 namespace dialogs {
@@ -10,12 +12,6 @@ namespace {
 constexpr int kChooserRed = 706, kChooserGreen = 707, kChooserBlue = 708;
 constexpr int kChooserAddCustom = 712, kChooserDefineCustom = 719, kChooserCustomArea = 721;
 
-std::string WindowText(HWND window) {
-    char text[512] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
 struct Search {
     const std::string* caption;
     HWND owner;
@@ -24,7 +20,7 @@ struct Search {
 
 BOOL CALLBACK Collect(HWND window, LPARAM lParam) {
     auto* search = reinterpret_cast<Search*>(lParam);
-    if (WindowText(window) != *search->caption) return TRUE;
+    if (testsupport::CaptionOf(window) != *search->caption) return TRUE;
     if (search->owner && GetWindow(window, GW_OWNER) != search->owner) return TRUE;
     // A modal dialog is shown once it has initialised its controls.
     if (IsWindowVisible(window)) search->found.push_back(window);

@@ -1,6 +1,7 @@
 #include "tests/recyclewatch/DialogDriver.h"
 
 #include "recyclewatch/PropertiesIds.h"
+#include "tests/support/HostWindow.h"
 
 namespace trashtest {
 
@@ -14,10 +15,9 @@ namespace {
 // A named WINAPI function: on 32-bit Windows a lambda does not convert to a
 // stdcall callback.
 BOOL CALLBACK CollectPropertiesDialog(HWND window, LPARAM list) {
-    char title[64] = {}, name[16] = {};
-    GetWindowTextA(window, title, sizeof title);
+    char name[16] = {};
     GetClassNameA(window, name, sizeof name);
-    if (IsWindowVisible(window) && std::string(title) == "Trashwatch Properties" &&
+    if (IsWindowVisible(window) && testsupport::CaptionOf(window) == "Trashwatch Properties" &&
         std::string(name) == "#32770")
         reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
     return TRUE;

@@ -1,6 +1,7 @@
 #include "tests/support/HostWindow.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "host/HostContract.h"
 
@@ -69,6 +70,14 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds time
         MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(timeout.count()) - elapsed,
                                   QS_ALLINPUT);
     }
+}
+
+std::string CaptionOf(HWND window) {
+    WCHAR wide[512] = {};
+    const int length = InternalGetWindowText(window, wide, static_cast<int>(std::size(wide)));
+    char text[1024] = {};
+    WideCharToMultiByte(CP_ACP, 0, wide, length, text, sizeof text - 1, nullptr, nullptr);
+    return text;
 }
 
 }  // namespace testsupport

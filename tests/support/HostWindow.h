@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace testsupport {
@@ -41,5 +42,11 @@ private:
 void PumpMessages(std::chrono::milliseconds duration);
 // Dispatches until the predicate holds or the timeout passes; returns the predicate.
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+
+// A window's caption as the system keeps it, read without a message: a thread
+// that watches another thread's windows must never wait on that thread,
+// which may itself be waiting for the watcher (GetWindowText sends
+// WM_GETTEXT to a window of the same process).
+std::string CaptionOf(HWND window);
 
 }  // namespace testsupport
