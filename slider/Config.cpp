@@ -11,9 +11,6 @@ namespace slider {
 
 namespace {
 
-constexpr char kNoneEntry[] = "<None>";
-constexpr char kThemeFolder[] = "\\CurrentTheme\\";
-
 // The selected entry's file, or nothing to load. Entries are names the theme
 // folder listed (or "<None>"), so the path stays inside that folder.
 std::optional<std::string> SelectedFile(const formkit::ComboBox& list) {
@@ -29,7 +26,7 @@ void Refresh(const formkit::ComboBox& list, formkit::Picture& picture) {
 void PaintPreview(formkit::PaintBox& box, const formkit::ComboBox& list, const formkit::Picture& picture) {
     if (box.canvas() == nullptr) return;
     const int index = list.itemIndex();
-    const bool drawPicture = index < 0 || list.item(index) != kNoneEntry;
+    const bool drawPicture = index < 0 || list.item(index) != kNoBitmap;
     DrawPreview(*box.canvas(), box.clientWidth(), box.clientHeight(), picture, drawPicture);
 }
 

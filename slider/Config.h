@@ -19,6 +19,14 @@ namespace slider {
 using formkit::CloseAction;
 using formkit::Control;
 
+// The names below are the form's stored ones (its layout resource binds
+// them) and do not all say what they are:
+//   Button3 "BkG"    picks the background colour; its click is BGroundClick
+//   Button4 "Slider" picks the thumb colour; its click is Button3Click
+//   Button1 "Set", Button2 "Cancel": both click Button1Click
+//   TextCombo, TextPaintBox, FTextPicture: the background bitmap
+//   GaugeCombo, GaugePaintBox, FGaugePicture: the thumb ("slider") bitmap
+//   Width's keypress handler also filters Height
 class TConfiguration : public formkit::Form {
 public:
     TConfiguration();

@@ -54,7 +54,6 @@ void DrawPreview(formkit::Canvas& canvas, int boxWidth, int boxHeight, const for
     if (drawPicture)
         canvas.draw(boxWidth / 2 - picture.width() / 2, boxHeight / 2 - picture.height() / 2, picture);
     canvas.setBrushColor(RGB(0, 0, 0));
-    canvas.setPenColor(RGB(0, 0, 0));
     canvas.frameRect(RECT{0, 0, boxWidth, boxHeight});
 }
 

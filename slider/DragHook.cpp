@@ -17,11 +17,12 @@ common::UniqueHook mouseHook;
 void OnLeftButtonDown(HWND window) {
     const uint32_t word = host::WordFromHandle(window);
     for (int slot = 0; slot < slotTable.objectCount; ++slot) {
-        if (!IsLiveSlot(slot) || slotTable.windows[slot] != word) continue;
+        if (!IsLiveSlot(slot) || slotTable.slots[slot].window != word) continue;
         dragState.dragging = 1;
-        dragState.dragWindow = slotTable.windows[slot];
-        dragState.dragId = slotTable.ids[slot];
-        dragState.dragTag = slotTable.tags[slot];
+        const Slot& hit = slotTable.slots[slot];
+        dragState.dragWindow = hit.window;
+        dragState.dragId = hit.id;
+        dragState.dragTag = hit.tag;
     }
 }
 

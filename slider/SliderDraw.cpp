@@ -113,8 +113,8 @@ void PaintBackground(HDC dc, const SliderSettings& settings, const SliderImages*
 
 RECT ThumbRect(const SliderSettings& settings) {
     const ThumbExtent e = SplitExtent(settings.thumbExtent);
-    const int64_t first = int64_t{settings.thumbPos} - e.h;
-    const int64_t last = int64_t{settings.thumbPos} + e.d;
+    const int64_t first = int64_t{settings.thumbPos} - e.before;
+    const int64_t last = int64_t{settings.thumbPos} + e.fromCentre;
     if (settings.sliderType == SLIDER_HORIZONTAL)
         return RECT{GdiCoordinate(first), 0, GdiCoordinate(last), settings.height};
     return RECT{0, GdiCoordinate(first), settings.width, GdiCoordinate(last)};

@@ -34,11 +34,11 @@ void PlaceThumb(SliderSettings& settings) {
 
 bool IsLiveSlot(int slot) {
     return slot >= 0 && slot < slotTable.objectCount && slot < kSlotCount &&
-           slotTable.images[slot] != nullptr;
+           slotTable.slots[slot].images != nullptr;
 }
 
 const SliderImages* LiveImages(uint8_t slot) {
-    return IsLiveSlot(slot) ? slotTable.images[slot].get() : nullptr;
+    return IsLiveSlot(slot) ? slotTable.slots[slot].images.get() : nullptr;
 }
 
 void InitObject(const host::HostObject& object, SliderSettings& settings) {
@@ -58,10 +58,7 @@ void InitObject(const host::HostObject& object, SliderSettings& settings) {
     settings.slot = kNoSlot;
     auto images = std::make_unique<SliderImages>();
     LoadImages(*images, settings);
-    slotTable.windows[slot] = object.window;
-    slotTable.ids[slot] = object.id;
-    slotTable.tags[slot] = object.tag;
-    slotTable.images[slot] = std::move(images);
+    slotTable.slots[slot] = Slot{object.window, object.id, object.tag, std::move(images)};
     slotTable.objectCount = static_cast<uint8_t>(slot + 1);
     settings.slot = static_cast<uint8_t>(slot);
     PlaceThumb(settings);
@@ -70,10 +67,7 @@ void InitObject(const host::HostObject& object, SliderSettings& settings) {
 void UninitObject(SliderSettings& settings) {
     const int slot = settings.slot;
     if (!IsLiveSlot(slot)) return;
-    slotTable.windows[slot] = 0;
-    slotTable.ids[slot] = 0;
-    slotTable.tags[slot] = 0;
-    slotTable.images[slot].reset();
+    slotTable.slots[slot] = Slot{};
 }
 
 }  // namespace slider

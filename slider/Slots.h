@@ -30,11 +30,14 @@ struct SliderImages {
 
 // Slots are handed out in order and never again during one load of the
 // library, so objectCount also bounds every scan of the tables.
+struct Slot {
+    uint32_t window;
+    int32_t id;
+    int32_t tag;
+    std::unique_ptr<SliderImages> images;  // present while the slot is live
+};
 struct SlotTable {
-    uint32_t windows[kSlotCount];
-    int32_t ids[kSlotCount];
-    int32_t tags[kSlotCount];
-    std::unique_ptr<SliderImages> images[kSlotCount];  // present while the slot is live
+    Slot slots[kSlotCount];
     uint8_t objectCount;
 };
 extern SlotTable slotTable;

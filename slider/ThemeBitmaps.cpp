@@ -7,8 +7,6 @@ namespace slider {
 
 namespace {
 
-constexpr char kThemeFolder[] = "\\CurrentTheme\\";
-
 // Windows opens these names as devices in every folder, whatever follows
 // the first dot and with trailing spaces: opening a port has side effects.
 bool NamesDevice(const std::string& name) {

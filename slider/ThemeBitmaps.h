@@ -10,6 +10,9 @@
 
 namespace slider {
 
+// The theme's folder below Tesselon's own.
+constexpr char kThemeFolder[] = "\\CurrentTheme\\";
+
 // hostDirectory + "\CurrentTheme\" + name, or nothing when the name could
 // lead out of the theme folder: the name comes from a stored block, so a
 // path separator, a drive colon or a ".." name would let it point anywhere,

@@ -1,5 +1,7 @@
 #include "slider/ThumbGeometry.h"
 
+#include "slider/SliderSettings.h"
+
 #include <cmath>
 
 namespace slider {
@@ -47,40 +49,41 @@ uint8_t LevelFromRounded(int64_t rounded) {
 }  // namespace
 
 ThumbExtent SplitExtent(uint16_t extent) {
-    const int32_t h = extent / 2;
-    return ThumbExtent{h, extent - h, extent % 2};
+    const int32_t before = extent / 2;
+    return ThumbExtent{before, extent - before, extent % 2};
 }
 
 int32_t PlacedThumbPos(uint8_t sliderType, uint16_t width, uint16_t height, uint16_t extent,
                        int32_t storedPos, int32_t level) {
     const ThumbExtent e = SplitExtent(extent);
     int32_t pos = storedPos;
-    if (sliderType == 0 || sliderType == 1) {
-        const int32_t length = sliderType == 0 ? width : height;
+    if (sliderType == SLIDER_HORIZONTAL || sliderType == SLIDER_VERTICAL) {
+        const int32_t length = sliderType == SLIDER_HORIZONTAL ? width : height;
         int64_t rounded;
         {
             ExtendedPrecisionScope precision;
             rounded = RoundedScaledLevel(length, level);
         }
-        const int32_t placed = static_cast<int32_t>(sliderType == 0 ? rounded : length - rounded);
-        const int32_t upper = length - e.h + e.m;
+        const int32_t placed =
+            static_cast<int32_t>(sliderType == SLIDER_HORIZONTAL ? rounded : length - rounded);
+        const int32_t upper = length - e.before + e.odd;
         pos = placed < upper ? placed : upper;
     }
-    return pos < e.h ? e.h : pos;
+    return pos < e.before ? e.before : pos;
 }
 
 DragResult HorizontalDragStep(int64_t p, uint16_t width, uint16_t extent) {
     const ThumbExtent e = SplitExtent(extent);
-    if (p <= e.h) return {e.h, 0};
-    if (p > width - e.d) return {width - e.d, 255};
+    if (p <= e.before) return {e.before, 0};
+    if (p > width - e.fromCentre) return {width - e.fromCentre, 255};
     ExtendedPrecisionScope precision;
     return {static_cast<int32_t>(p), LevelFromRounded(RoundedSpan(width - p, width))};
 }
 
 DragResult VerticalDragStep(int64_t p, uint16_t height, uint16_t extent) {
     const ThumbExtent e = SplitExtent(extent);
-    if (p < e.h) return {e.h, 255};
-    if (p > height - e.d) return {height - e.d, 0};
+    if (p < e.before) return {e.before, 255};
+    if (p > height - e.fromCentre) return {height - e.fromCentre, 0};
     ExtendedPrecisionScope precision;
     return {static_cast<int32_t>(p), LevelFromRounded(RoundedSpan(p, height))};
 }

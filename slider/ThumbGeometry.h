@@ -8,16 +8,17 @@
 
 namespace slider {
 
-// h pixels of the thumb lie before its centre, d from it on.
+// How the thumb's extent splits around its centre.
 struct ThumbExtent {
-    int32_t h;
-    int32_t d;
-    int32_t m;  // extent mod 2
+    int32_t before;      // pixels before the centre
+    int32_t fromCentre;  // pixels from the centre on
+    int32_t odd;         // 1 for an odd extent
 };
 ThumbExtent SplitExtent(uint16_t extent);
 
 // The thumb position TSInit derives from the device's volume level 0..255.
-// Types other than horizontal and vertical keep storedPos, only raised to h.
+// Types other than horizontal and vertical keep storedPos, only raised to
+// the pixels before the centre.
 int32_t PlacedThumbPos(uint8_t sliderType, uint16_t width, uint16_t height, uint16_t extent,
                        int32_t storedPos, int32_t level);
 

@@ -14,9 +14,7 @@ public:
 
     HDC handle() const { return dc_; }
     COLORREF brushColor() const { return brushColor_; }
-    COLORREF penColor() const { return penColor_; }
     void setBrushColor(COLORREF colour) { brushColor_ = colour; }
-    void setPenColor(COLORREF colour) { penColor_ = colour; }
 
     // The picture unscaled with its top-left corner at (x, y); an empty
     // picture draws nothing. What falls outside the DC's clip is cut off.
@@ -28,7 +26,6 @@ public:
 private:
     HDC dc_;
     COLORREF brushColor_ = RGB(255, 255, 255);
-    COLORREF penColor_ = RGB(0, 0, 0);
 };
 
 }  // namespace formkit

@@ -5,6 +5,7 @@
 #include "slider/SliderDraw.h"
 #include "slider/Slots.h"
 #include "slider/pUnit.h"
+#include "tests/slider/DragCases.h"
 #include "tests/slider/FakeWaveOut.h"
 #include "tests/slider/SliderTestSupport.h"
 #include "tests/support/DibCanvas.h"
@@ -17,7 +18,12 @@
 namespace {
 
 using slider::SliderSettings;
+using slidertest::DragCase;
 using slidertest::FakeWaveOut;
+using slidertest::kDragExtent;
+using slidertest::kDragLength;
+using slidertest::kHorizontalDrags;
+using slidertest::kVerticalDrags;
 using slidertest::MoveCursor;
 using slidertest::PressLeft;
 using slidertest::ReleaseLeft;
@@ -85,38 +91,28 @@ protected:
     std::unique_ptr<slidertest::Desk> desk;
 };
 
-struct Row {
-    int cursor;
-    int32_t thumbPos;
-    int level;
-};
-
 TEST_F(DragLevels, HorizontalTableOfCursorPositions) {
-    SliderSettings settings = shaped(slider::SLIDER_HORIZONTAL, 100, 20, 10);
-    const host::HostObject object = start(settings, desk->addObjectWindow(300, 100, 100, 20));
+    SliderSettings settings = shaped(slider::SLIDER_HORIZONTAL, kDragLength, 20, kDragExtent);
+    const host::HostObject object = start(settings, desk->addObjectWindow(300, 100, kDragLength, 20));
     MoveCursor(350, 110);
     PressLeft();
-    const Row rows[] = {{300, 5, 0},    {305, 5, 0},    {306, 6, 15},  {350, 50, 127},
-                        {395, 95, 242}, {396, 95, 255}, {480, 95, 255}, {250, 5, 0}};
-    for (const Row& row : rows) {
-        MoveCursor(row.cursor, 110);
+    for (const DragCase& row : kHorizontalDrags) {
+        MoveCursor(300 + row.p, 110);
         EXPECT_EQ(draw(object, settings), (std::pair<int32_t, int>{row.thumbPos, row.level}))
-            << "cursor x " << row.cursor;
+            << "cursor x " << 300 + row.p;
         EXPECT_EQ(FakeWaveOut::volumeWrites.back().first, 2u) << "the chosen device";
     }
 }
 
 TEST_F(DragLevels, VerticalTableOfCursorPositions) {
-    SliderSettings settings = shaped(slider::SLIDER_VERTICAL, 20, 100, 10);
-    const host::HostObject object = start(settings, desk->addObjectWindow(300, 200, 20, 100));
+    SliderSettings settings = shaped(slider::SLIDER_VERTICAL, 20, kDragLength, kDragExtent);
+    const host::HostObject object = start(settings, desk->addObjectWindow(300, 200, 20, kDragLength));
     MoveCursor(310, 250);
     PressLeft();
-    const Row rows[] = {{200, 5, 255}, {204, 5, 255}, {205, 5, 242}, {206, 6, 240},
-                        {295, 95, 13}, {296, 95, 0},  {400, 95, 0},  {150, 5, 255}};
-    for (const Row& row : rows) {
-        MoveCursor(310, row.cursor);
+    for (const DragCase& row : kVerticalDrags) {
+        MoveCursor(310, 200 + row.p);
         EXPECT_EQ(draw(object, settings), (std::pair<int32_t, int>{row.thumbPos, row.level}))
-            << "cursor y " << row.cursor;
+            << "cursor y " << 200 + row.p;
     }
 }
 

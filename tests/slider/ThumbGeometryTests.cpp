@@ -1,12 +1,20 @@
 // Thumb placement at TSInit and the drag step's positions and levels,
 // including the extended-precision rounding at exact halves.
 #include "slider/ThumbGeometry.h"
+#include "tests/slider/DragCases.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
 using slider::DragResult;
+using slidertest::DragCase;
+using slidertest::kDragExtent;
+using slidertest::kDragLength;
+using slidertest::kHorizontalDrags;
+using slidertest::kVerticalDrags;
 
 struct Placement {
     uint8_t type;
@@ -52,14 +60,17 @@ struct Step {
     int level;
 };
 
+// The shared table, then what only the pure step can be given: distances
+// far outside, lengths and extents at zero.
 TEST(DragStep, HorizontalPositionsAndLevels) {
-    const Step cases[] = {
-        {0, 100, 10, 5, 0},    {5, 100, 10, 5, 0},     {6, 100, 10, 6, 15},
-        {50, 100, 10, 50, 127}, {95, 100, 10, 95, 242}, {96, 100, 10, 95, 255},
-        {-50, 100, 10, 5, 0},  {100000, 100, 10, 95, 255},
+    std::vector<Step> cases;
+    for (const DragCase& row : kHorizontalDrags)
+        cases.push_back({row.p, kDragLength, kDragExtent, row.thumbPos, row.level});
+    cases.insert(cases.end(), {
+        {100000, 100, 10, 95, 255},
         {5, 6, 2, 5, 212},  // 42.5 exactly; the extended evaluation gives 42.50000001
         {0, 0, 0, 0, 0},    {1, 0, 0, 0, 255},
-    };
+    });
     for (const Step& c : cases) {
         const DragResult r = slider::HorizontalDragStep(c.p, c.length, c.extent);
         EXPECT_EQ(r.thumbPos, c.thumbPos) << "p " << c.p << " W " << c.length << " E " << c.extent;
@@ -68,13 +79,14 @@ TEST(DragStep, HorizontalPositionsAndLevels) {
 }
 
 TEST(DragStep, VerticalPositionsAndLevels) {
-    const Step cases[] = {
-        {0, 100, 10, 5, 255},  {4, 100, 10, 5, 255},  {5, 100, 10, 5, 242},
-        {6, 100, 10, 6, 240},  {95, 100, 10, 95, 13}, {96, 100, 10, 95, 0},
+    std::vector<Step> cases;
+    for (const DragCase& row : kVerticalDrags)
+        cases.push_back({row.p, kDragLength, kDragExtent, row.thumbPos, row.level});
+    cases.insert(cases.end(), {
         {-7, 100, 10, 5, 255}, {70000, 100, 10, 95, 0},
         {0, 0, 0, 0, 255},  // height 0, extent 0: the only way to a zero divisor
         {0, 0, 1, -1, 0},  {1, 0, 0, 0, 0},
-    };
+    });
     for (const Step& c : cases) {
         const DragResult r = slider::VerticalDragStep(c.p, c.length, c.extent);
         EXPECT_EQ(r.thumbPos, c.thumbPos) << "p " << c.p << " H " << c.length << " E " << c.extent;

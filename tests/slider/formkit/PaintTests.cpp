@@ -219,7 +219,6 @@ TEST(Canvas, FramesARectangleWithTheBrushColour) {
     dib.fill(RGB(9, 9, 9));
     formkit::Canvas canvas(dib.dc());
     canvas.setBrushColor(RGB(0, 0, 0));
-    canvas.setPenColor(RGB(0, 0, 0));
     canvas.frameRect(RECT{0, 0, 10, 8});
     EXPECT_EQ(dib.count(RGB(0, 0, 0)), 2 * 10 + 2 * 6);
     EXPECT_EQ(dib.count(RGB(9, 9, 9), 1, 1, 9, 7), 8 * 6);
