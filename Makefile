@@ -9,7 +9,7 @@ X86T    := $(BUILD)/x86-tests
 JOBS    ?= $(shell nproc)
 WINE64  ?= /usr/lib/wine/wine64
 
-.PHONY: release release-check pictures pictures-check all deps build x86 x64 demo-x64 test test-x64 test-x86 x86-tests vm-image check-dist demo meter-screenshots slider-picture watcher-screenshot bench slider-config-screenshot clean
+.PHONY: format format-check tidy release release-check pictures pictures-check all deps build x86 x64 demo-x64 test test-x64 test-x86 x86-tests vm-image check-dist demo meter-screenshots slider-picture watcher-screenshot bench slider-config-screenshot clean
 
 all: build
 
@@ -23,8 +23,9 @@ build: deps x86 x64
 x86:
 	@cmake -S . -B $(X86) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake -DTS_THREAD_MODEL=win32 -DTS_BUILD_TESTS=OFF >/dev/null
 	$(MAKE) -C $(X86) -j$(JOBS) --no-print-directory
+CONFIGURE_X64 := cmake -S . -B $(X64) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake -DTS_BUILD_TESTS=ON >/dev/null
 x64:
-	@cmake -S . -B $(X64) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake -DTS_BUILD_TESTS=ON >/dev/null
+	@$(CONFIGURE_X64)
 	$(MAKE) -C $(X64) -j$(JOBS) --no-print-directory
 
 check-dist: x86
@@ -49,8 +50,24 @@ vm-image:
 	@tools/install-deps vm
 	tools/vm/build-image
 
-# The release zip's and the pictures' checks run before the long 32-bit suites.
-test: deps build check-dist release-check test-x64 pictures-check test-x86
+# The release zip's and the pictures' checks run before the long 32-bit suites;
+# the layout check and the static analysis before the 64-bit suites.
+test: deps build check-dist release-check format-check tidy test-x64 pictures-check test-x86
+
+# Every C++ file laid out as .clang-format says; `make format` rewrites those that differ.
+format-check:
+	@tools/install-deps checks
+	tools/check-format
+format:
+	@tools/install-deps checks
+	tools/check-format --fix
+
+# clang-tidy (.clang-tidy) over the plug-ins, common/, host/ and deskhost/, with
+# the 64-bit build's compile commands; configuring is enough, no build needed.
+tidy:
+	@tools/install-deps build checks
+	@$(CONFIGURE_X64)
+	tools/check-tidy $(X64)
 
 # The zip a user takes: the 32-bit DLLs, README.txt, SHA256SUMS (tools/release).
 VERSION := $(shell head -n 1 VERSION)
@@ -76,7 +93,7 @@ demo: deps x86 demo-x64
 	@WINE64=$(WINE64) tools/demo
 
 demo-x64:
-	@cmake -S . -B $(X64) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake -DTS_BUILD_TESTS=ON >/dev/null
+	@$(CONFIGURE_X64)
 	$(MAKE) -C $(X64) -j$(JOBS) --no-print-directory Meterra Sliderra Trashwatch deskhost demo_hand
 
 # Pictures of Meterra's dialogs under Xvfb with Wine's x11 driver (not committed).

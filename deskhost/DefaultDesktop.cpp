@@ -120,8 +120,7 @@ bool ApplyPreset(const std::string& preset, std::vector<uint8_t>& block) {
         return Slider(block, sliderBlock::kHorizontal, "HSliderBack.bmp", "HSliderThumb.bmp");
     if (preset == "vertical-slider")
         return Slider(block, sliderBlock::kVertical, "VSliderBack.bmp", "VSliderThumb.bmp");
-    if (preset == "watcher") return true;
-    return false;
+    return preset == "watcher";
 }
 
 }  // namespace deskhost

@@ -6,6 +6,7 @@
 #include "deskhost/TilePainter.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace deskhost {
 
@@ -91,7 +92,8 @@ void Desk::place(DesktopRecord record) {
     }
     object->window.reset(CreateObjectWindow(*object, *this));
     if (!object->window) {
-        park(std::move(record), "cannot create a window for " + Describe(record) + "; skipped");
+        const std::string why = "cannot create a window for " + Describe(record) + "; skipped";
+        park(std::move(record), why);
         return;
     }
     if (!object->callInit(object->window.get())) {
@@ -242,7 +244,7 @@ void Desk::requestQuit() {
 
 void Desk::scheduleSnapshot(const std::string& path, double seconds) {
     snapshotPath_ = path;
-    SetTimer(mainWindow_.get(), kSnapshotTimer, static_cast<UINT>(seconds * 1000.0 + 0.5), nullptr);
+    SetTimer(mainWindow_.get(), kSnapshotTimer, static_cast<UINT>(std::lround(seconds * 1000.0)), nullptr);
 }
 
 void Desk::onTimer(UINT_PTR timer) {
@@ -295,6 +297,7 @@ std::vector<DesktopRecord> Desk::close() {
     std::sort(ordered.begin(), ordered.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<DesktopRecord> records;
+    records.reserve(ordered.size());
     for (auto& entry : ordered) records.push_back(std::move(entry.second));
     return records;
 }

@@ -52,7 +52,7 @@ struct DesktopFileText {
 };
 
 // Larger than any desktop deskhost writes; a bigger file is not ours to parse.
-constexpr size_t kMaxDesktopFileSize = 1024 * 1024;
+constexpr size_t kMaxDesktopFileSize = size_t{1024} * 1024;
 
 DesktopFileText ReadDesktopFile(const std::string& path);
 // Writes through a temporary file and a rename, so an interrupted write

@@ -73,7 +73,7 @@ bool Encode(const std::wstring& path, int width, int height, const uint32_t* pix
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const uint32_t pixel = pixels[static_cast<size_t>(y) * width + x];
-            BYTE* out = &rows[static_cast<size_t>(y) * stride + x * 3];
+            BYTE* out = &rows[static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 3];
             out[0] = static_cast<BYTE>(pixel);
             out[1] = static_cast<BYTE>(pixel >> 8);
             out[2] = static_cast<BYTE>(pixel >> 16);

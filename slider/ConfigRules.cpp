@@ -44,7 +44,7 @@ std::vector<std::string> ListThemeBitmaps(const std::string& themeFolder) {
         ~SearchCloser() { FindClose(search); }
     } closer{search};
     do {
-        names.push_back(found.cFileName);
+        names.emplace_back(found.cFileName);
     } while (FindNextFileA(search, &found));
     return names;
 }

@@ -45,6 +45,7 @@ void ShowSettings(TConfiguration& form, const SliderSettings& settings) {
 
     auto match = [](formkit::ComboBox& list, const char (&field)[kNameFieldSize]) {
         std::vector<std::string> entries;
+        // NOLINTNEXTLINE(performance-inefficient-vector-operation): count() may be CB_ERR
         for (int i = 0; i < list.count(); ++i) entries.push_back(list.item(i));
         list.setItemIndex(MatchStoredName(entries, ReadNameField(field)));
     };

@@ -88,7 +88,7 @@ std::optional<Header> ReadHeader(const std::vector<uint8_t>& b) {
         const size_t masksAt = headerSize == 40 ? at : kFileHeader + 40;
         if (masksAt + 12 > b.size()) return std::nullopt;
         for (int i = 0; i < 3; ++i) {
-            const uint32_t mask = Word32(b, masksAt + 4 * i);
+            const uint32_t mask = Word32(b, masksAt + 4 * static_cast<size_t>(i));
             RGBQUAD raw;
             std::memcpy(&raw, &mask, sizeof raw);
             h.colours.push_back(raw);
