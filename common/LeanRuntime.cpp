@@ -3,6 +3,8 @@
 // far more than the plug-ins use, or call what the 9x family of Windows has
 // only as failing stubs. A plug-in built without exception support links
 // none of those pieces.
+#include "common/LeanRuntime.h"
+
 #include <windows.h>
 
 #include <exception>
@@ -31,13 +33,26 @@ private:
 // unnamed semaphores made with CreateSemaphoreW, a failing stub on the 9x
 // family. Its import slot is filled with this ANSI equivalent instead, so
 // the DLL imports no wide-character function the 9x family lacks.
+//
+// The runtime makes those mutexes once per load of the DLL and never closes
+// them, so a host that loads and unloads the DLL would keep a handle or two
+// per cycle. They are noted here and closed when the DLL unloads.
+constexpr LONG kNotedSemaphores = 8;
+HANDLE notedSemaphores[kNotedSemaphores];
+LONG semaphoresMade = 0;
+
 HANDLE WINAPI CreateUnnamedSemaphore(LPSECURITY_ATTRIBUTES attributes, LONG initial,
                                      LONG maximum, LPCWSTR name) {
     if (name != nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    return CreateSemaphoreA(attributes, initial, maximum, nullptr);
+    HANDLE made = CreateSemaphoreA(attributes, initial, maximum, nullptr);
+    if (made != nullptr) {
+        const LONG slot = InterlockedIncrement(&semaphoresMade) - 1;
+        if (slot < kNotedSemaphores) notedSemaphores[slot] = made;
+    }
+    return made;
 }
 
 }  // namespace
@@ -54,6 +69,22 @@ extern HANDLE(WINAPI* const createSemaphoreSlot)(LPSECURITY_ATTRIBUTES, LONG, LO
 HANDLE(WINAPI* const createSemaphoreSlot)(LPSECURITY_ATTRIBUTES, LONG, LONG, LPCWSTR)
     __asm__(TS_IMPORT_SLOT(CreateSemaphoreW, 16)) = CreateUnnamedSemaphore;
 }
+
+namespace common {
+
+// A mutex of the runtime only waits on its semaphore when another thread
+// holds it; at unload no other thread runs the DLL's code, so whatever the
+// runtime still does after this (its static destructors) never waits on one.
+void CloseRuntimeSemaphores() {
+    const LONG made = semaphoresMade < kNotedSemaphores ? semaphoresMade : kNotedSemaphores;
+    for (LONG i = 0; i < made; ++i) {
+        CloseHandle(notedSemaphores[i]);
+        notedSemaphores[i] = nullptr;
+    }
+    semaphoresMade = 0;
+}
+
+}  // namespace common
 
 // Every throw helper of the library's one module of them is given here, so
 // that module is never linked (it would bring its neighbours back).

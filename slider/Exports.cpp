@@ -2,6 +2,7 @@
 // behind an exception barrier, each answering -1 (all bits set) as the
 // contract asks of this plug-in.
 #include "common/Barrier.h"
+#include "common/LeanRuntime.h"
 #include "host/HostContract.h"
 #include "slider/Config.h"
 #include "slider/DragHook.h"
@@ -80,7 +81,7 @@ int32_t WINAPI TSConfig(host::HostObject* object, void* block, HWND owner) {
 
 // Library start and exit. The device search waits for the first entry point
 // that needs it (see VolumeDevice).
-BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
     return common::Guarded(TRUE, [&] {
         if (reason == DLL_PROCESS_ATTACH) {
             slider::InitializeUnit();
@@ -89,6 +90,7 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
             slider::RemoveMouseHook();
             slider::ReleaseDrawingDc();
             slider::FinalizeUnit();
+            if (reserved == nullptr) common::CloseRuntimeSemaphores();
         }
         return TRUE;
     });
