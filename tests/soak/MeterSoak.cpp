@@ -32,6 +32,9 @@ public:
         meterra_ = std::make_unique<testsupport::InjectedPlugin>("Meterra");
         ASSERT_TRUE(meterra_->loaded());
         for (int i = 0; i < kObjects; ++i) plausible(i);
+        // Wine fills caches of its own (window DCs) at the first dialogs.
+        configure(1, true);
+        run_.setStart();
         run_.injectionOn();
         while (run_.more()) step();
         run_.injectionOff();
@@ -58,9 +61,12 @@ public:
             meterra.init(&object, &settings[i]);
             meterra.drawMsg(&object, &settings[i]);
         }
-        if (run_.chance(2)) testsupport::PumpMessages(std::chrono::milliseconds(run_.below(40)));
+        if (run_.chance(2)) {
+            Sleep(run_.below(40));
+            soak::PumpQueued();
+        }
         const double unloadMs = soak::MillisecondsOf([&] { meterra.unload(); });
-        testsupport::PumpMessages(std::chrono::milliseconds(run_.below(20)));
+        soak::PumpQueued();
         host_.clear();
         return unloadMs;
     }
@@ -105,7 +111,7 @@ private:
     // Tesselon answers each redraw request with a draw of that object.
     void pump() {
         run_.note("pump");
-        testsupport::PumpMessages(0ms);
+        soak::PumpQueued();
         for (const auto& request : host_.messagesOf(host::kRedrawRequest)) {
             const int id = static_cast<int>(request.lParam);
             // A request queued before its object's TSUninit is not answered.
@@ -148,11 +154,11 @@ private:
 
     // The user opens the configuration dialog, now and then the About box
     // and a colour chooser in it, types a width and answers at random.
-    void configure(int id) {
+    void configure(int id, bool everything = false) {
         const DWORD ui = GetCurrentThreadId();
         const unsigned answer = run_.below(3);
-        const bool about = run_.chance(3);
-        const int swatch = run_.chance(3) ? (run_.chance(2) ? IDC_METER_COLOR : IDC_BACK_COLOR) : 0;
+        const bool about = run_.chance(3) || everything;
+        const int swatch = run_.chance(3) || everything ? (run_.chance(2) ? IDC_METER_COLOR : IDC_BACK_COLOR) : 0;
         const bool takeColour = run_.chance(2);
         const COLORREF colour = run_.random() & 0xFFFFFF;
         const std::string width = std::to_string(run_.below(400));
@@ -212,7 +218,6 @@ private:
 TEST(Soak, Meterra) {
     soak::Run run("Meterra");
     MeterDriver driver(run);
-    run.setStart();
     driver.calls();
     run.checkBalance("after the calls");
     run.cycles(soak::CurrentOptions().cycles, [&] { return driver.cycle(); });

@@ -46,6 +46,9 @@ public:
         load();
         ASSERT_TRUE(sliderra_->loaded());
         for (auto& block : blocks_) slidertest::PlausibleBlock(block, run_.random);
+        // Wine fills caches of its own (window DCs) at the first forms.
+        configure(1, true);
+        run_.setStart();
         run_.injectionOn();
         while (run_.more()) step();
         run_.injectionOff();
@@ -76,11 +79,11 @@ public:
         }
         SetCursorPos(110 + static_cast<int>(run_.below(20)), 110);
         SendButton(MOUSEEVENTF_LEFTDOWN);
-        testsupport::PumpMessages(0ms);
+        soak::PumpQueued();
         const double unloadMs = soak::MillisecondsOf([&] { sliderra.unload(); });
         SetCursorPos(120 + static_cast<int>(run_.below(20)), 115);
         SendButton(MOUSEEVENTF_LEFTUP);
-        testsupport::PumpMessages(0ms);
+        soak::PumpQueued();
         host_.clear();
         return unloadMs;
     }
@@ -123,7 +126,7 @@ private:
     // Tesselon answers each redraw request of a drag with a draw.
     void pump() {
         run_.note("pump");
-        testsupport::PumpMessages(0ms);
+        soak::PumpQueued();
         for (const auto& request : host_.messagesOf(host::kRedrawRequest)) {
             const int id = static_cast<int>(request.lParam);
             if (!live_.count(id)) continue;
@@ -190,10 +193,10 @@ private:
 
     // The user opens the form, types a width, now and then picks a colour
     // in the chooser of "BkG" or "Slider", and sets or cancels.
-    void configure(int id) {
+    void configure(int id, bool everything = false) {
         const std::string width = std::to_string(run_.below(100000));
         const bool set = run_.chance(2);
-        const char* colourButton = run_.chance(3) ? (run_.chance(2) ? "Button3" : "Button4") : nullptr;
+        const char* colourButton = run_.chance(3) || everything ? (run_.chance(2) ? "Button3" : "Button4") : nullptr;
         const bool takeColour = run_.chance(2);
         const COLORREF colour = run_.random() & 0xFFFFFF;
         host::HostObject o = object(id);
@@ -236,7 +239,6 @@ private:
 TEST(Soak, Sliderra) {
     soak::Run run("Sliderra");
     SliderDriver driver(run);
-    run.setStart();
     driver.calls();
     run.checkBalance("after the calls");
     run.cycles(soak::CurrentOptions().cycles, [&] { return driver.cycle(); });

@@ -2,6 +2,7 @@
 
 #include "tests/support/ResourceCounts.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <thread>
@@ -16,8 +17,8 @@ constexpr long kSampleEvery = 100000;
 constexpr size_t kLogSize = 50;
 // An injected failure now and then: the next one falls on a random call
 // among the next few thousand of a random family.
-constexpr unsigned kInjectionSpread = 3000;
-constexpr long kRearmAfterCalls = 20000;
+constexpr unsigned kInjectionSpread = 1000;
+constexpr long kRearmAfterCalls = 50000;
 // No call or note for this long: a hang, reported like a failure. A dialog
 // on the emulated test machine takes a few seconds at most.
 constexpr DWORD kStuckMs = 300000;
@@ -177,10 +178,12 @@ void Run::finishCall(const char* what, int64_t ticks, int32_t result) {
         }
     }
     if (calls_ % kSampleEvery == 0) {
+        // The wrappers' notes of what the plug-in made would only grow.
+        injection::Forget();
         samples_.push_back(sample());
         std::printf("  %s: %ld calls, %.1f min, GDI objects %lu, handles %lu, %ld failures injected\n",
                     plugin_.c_str(), calls_, milliseconds(now() - startTicks_) / 60000.0,
-                    static_cast<unsigned long>(samples_.back().gdiObjects),
+                    static_cast<unsigned long>(samples_.back().gdi.all),
                     static_cast<unsigned long>(samples_.back().handles), injected_);
         std::fflush(stdout);
     }
@@ -203,14 +206,15 @@ void Run::injectionOff() {
 }
 
 Counts Run::sample() const {
-    return Counts{calls_, testsupport::GdiObjectCount(), testsupport::ProcessHandleCount()};
+    return Counts{calls_, testsupport::CountGdiObjects(), testsupport::HandleCount()};
 }
 
 void Run::checkBalance(const char* when) {
     end_ = sample();
     callSeconds_ = milliseconds(now() - startTicks_) / 1000.0;
-    EXPECT_LE(end_.gdiObjects, start_.gdiObjects + kAllowedGrowth) << "GDI objects " << when;
+    EXPECT_LE(end_.gdi.others(), start_.gdi.others() + kAllowedGrowth) << "GDI objects beside the window DCs " << when;
     EXPECT_LE(end_.handles, start_.handles + kAllowedGrowth) << "handles " << when;
+
 }
 
 void Run::cycles(int count, const std::function<double()>& cycle) {
@@ -222,33 +226,42 @@ void Run::cycles(int count, const std::function<double()>& cycle) {
         ++cyclesDone_;
     }
     cyclesAfter_ = sample();
-    EXPECT_LE(cyclesAfter_.gdiObjects, cyclesBefore_.gdiObjects + kAllowedGrowth) << "GDI objects over the cycles";
+    EXPECT_LE(cyclesAfter_.gdi.others(), cyclesBefore_.gdi.others() + kAllowedGrowth)
+        << "GDI objects beside the window DCs over the cycles";
     EXPECT_LE(cyclesAfter_.handles, cyclesBefore_.handles + kAllowedGrowth) << "handles over the cycles";
 }
 
 void Run::report() {
-    DWORD gdiMax = start_.gdiObjects, handlesMax = start_.handles;
+    DWORD gdiMax = std::max(start_.gdi.all, end_.gdi.all), handlesMax = std::max(start_.handles, end_.handles);
     std::string samples;
     for (const Counts& c : samples_) {
-        if (c.gdiObjects > gdiMax) gdiMax = c.gdiObjects;
+        if (c.gdi.all > gdiMax) gdiMax = c.gdi.all;
         if (c.handles > handlesMax) handlesMax = c.handles;
-        samples += (samples.empty() ? "" : ",") + std::to_string(c.calls) + ":" + std::to_string(c.gdiObjects) +
-                   ":" + std::to_string(c.handles);
+        samples += (samples.empty() ? "" : ",") + std::to_string(c.calls) + ":" + std::to_string(c.gdi.all) + ":" +
+                   std::to_string(c.gdi.others()) + ":" + std::to_string(c.handles);
     }
-    std::string longest = longestWhat_.empty() ? "-" : longestWhat_;
+    auto pair = [](DWORD a, DWORD b) { return std::to_string(a) + ":" + std::to_string(b); };
     std::printf("soak-figures plugin=%s arch=%s seed=%lu calls=%ld configs=%ld injected=%ld minutes=%.2f "
-                "gdiStart=%lu gdiEnd=%lu gdiMax=%lu handlesStart=%lu handlesEnd=%lu handlesMax=%lu "
+                "gdi=%s gdiMax=%lu gdiOthers=%s handles=%s handlesMax=%lu "
                 "longestMs=%.2f longestCall=%s longestConfigMs=%.0f cycles=%d slowestUnloadMs=%.2f "
-                "cycleGdi=%lu:%lu cycleHandles=%lu:%lu samples=%s\n",
+                "cycleGdi=%s cycleGdiOthers=%s cycleHandles=%s samples=%s\n",
                 plugin_.c_str(), Architecture(), static_cast<unsigned long>(CurrentOptions().seed), calls_, configs_,
-                injected_, callSeconds_ / 60.0, static_cast<unsigned long>(start_.gdiObjects),
-                static_cast<unsigned long>(end_.gdiObjects), static_cast<unsigned long>(gdiMax),
-                static_cast<unsigned long>(start_.handles), static_cast<unsigned long>(end_.handles),
-                static_cast<unsigned long>(handlesMax), longestMs_, longest.c_str(), longestConfigMs_, cyclesDone_,
-                slowestUnloadMs_, static_cast<unsigned long>(cyclesBefore_.gdiObjects),
-                static_cast<unsigned long>(cyclesAfter_.gdiObjects), static_cast<unsigned long>(cyclesBefore_.handles),
-                static_cast<unsigned long>(cyclesAfter_.handles), samples.empty() ? "-" : samples.c_str());
+                injected_, callSeconds_ / 60.0, pair(start_.gdi.all, end_.gdi.all).c_str(),
+                static_cast<unsigned long>(gdiMax), pair(start_.gdi.others(), end_.gdi.others()).c_str(),
+                pair(start_.handles, end_.handles).c_str(), static_cast<unsigned long>(handlesMax),
+                longestMs_, longestWhat_.empty() ? "-" : longestWhat_.c_str(), longestConfigMs_, cyclesDone_,
+                slowestUnloadMs_, pair(cyclesBefore_.gdi.all, cyclesAfter_.gdi.all).c_str(),
+                pair(cyclesBefore_.gdi.others(), cyclesAfter_.gdi.others()).c_str(),
+                pair(cyclesBefore_.handles, cyclesAfter_.handles).c_str(), samples.empty() ? "-" : samples.c_str());
     std::fflush(stdout);
+}
+
+void PumpQueued(int limit) {
+    MSG message;
+    for (int i = 0; i < limit && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE); ++i) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
 }
 
 double MillisecondsOf(const std::function<void()>& action) {

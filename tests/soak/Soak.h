@@ -8,6 +8,7 @@
 
 #include "host/HostContract.h"
 #include "tests/support/FailureInjection.h"
+#include "tests/support/ResourceCounts.h"
 
 #include <windows.h>
 
@@ -32,7 +33,7 @@ Options& CurrentOptions();
 
 struct Counts {
     long calls;
-    DWORD gdiObjects;
+    testsupport::GdiObjectCounts gdi;
     DWORD handles;
 };
 
@@ -83,7 +84,8 @@ public:
     // Process counts now, and the start's.
     Counts sample() const;
     void setStart() { start_ = sample(); }
-    // The process ends the calls as it began: no growth beyond kAllowedGrowth.
+    // The process ends the calls as it began: no growth of handles or of GDI
+    // objects beside Wine's window DCs beyond kAllowedGrowth.
     void checkBalance(const char* when);
 
     // count times: load the plug-in, start objects, unload it with them
@@ -122,6 +124,10 @@ private:
     Counts cyclesBefore_{};
     Counts cyclesAfter_{};
 };
+
+// Dispatches what is queued now, at most `limit` messages: a watcher that
+// polls without pause keeps the queue from ever running dry.
+void PumpQueued(int limit = 500);
 
 double MillisecondsOf(const std::function<void()>& action);
 

@@ -12,6 +12,7 @@
 #include "tests/support/Fuzz.h"
 #include "tests/support/HostWindow.h"
 
+#include <deque>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -23,7 +24,7 @@ using recyclewatch::RecycleWatchSettings;
 using testsupport::GuardedBlock;
 using namespace std::chrono_literals;
 
-constexpr unsigned kDialogOneIn = 5000;
+constexpr unsigned kDialogOneIn = 2000;
 constexpr int kMostItems = 40;
 // Posted after a TSUninit returned: a notification for that id behind it is a fault.
 constexpr UINT kRemoved = WM_APP + 0x77;
@@ -37,20 +38,28 @@ public:
         trashwatch_ = std::make_unique<testsupport::InjectedPlugin>("Trashwatch");
         ASSERT_TRUE(trashwatch_->loaded());
         trash_.addMany(3);
-        // The first object of the process sets the check interval: 0, no pause.
+        itemsInBin_ = 3;
+        // The first object of the process sets the check interval: 0 (no
+        // pause) or 1 second; the dialogs change it later.
         RecycleWatchSettings first{};
+        first.checkInterval = run_.below(2);
         first.refreshInterval = 16;
         init(first);
+        // Wine fills caches of its own (window DCs) at the first dialogs.
+        configure();
+        run_.setStart();
         run_.injectionOn();
         while (run_.more()) step();
         run_.injectionOff();
-        for (const auto& entry : std::map<int32_t, GuardedBlock*>(live_)) uninit(entry.first);
+        std::vector<int32_t> ids;
+        for (const auto& entry : live_) ids.push_back(entry.first);
+        for (int32_t id : ids) uninit(id);
         testsupport::PumpMessages(300ms);
         readNotifications();
         trashwatch_.reset();
         testsupport::PumpMessages(100ms);
         host_.clear();
-        for (const auto& block : blocks_) EXPECT_TRUE(block->guardsIntact());
+        for (const auto& block : spare_) EXPECT_TRUE(block->guardsIntact());
         EXPECT_GT(notifications_, 0) << "the thread polled";
         std::printf("  Trashwatch: %ld notifications\n", notifications_);
     }
@@ -71,25 +80,32 @@ public:
             host::HostObject object = soak::ObjectFor(i + 1, 0, nullptr, 0, 0);
             trashwatch.init(&object, &settings[i]);
         }
-        if (run_.chance(2)) testsupport::PumpMessages(std::chrono::milliseconds(run_.below(30)));
+        if (run_.chance(2)) {
+            Sleep(run_.below(30));
+            soak::PumpQueued();
+        }
         const double unloadMs = soak::MillisecondsOf([&] { trashwatch.unload(); });
-        testsupport::PumpMessages(0ms);
+        soak::PumpQueued();
         host_.clear();
         return unloadMs;
     }
 
 private:
-    GuardedBlock* newBlock() {
-        blocks_.push_back(std::make_unique<GuardedBlock>(sizeof(RecycleWatchSettings)));
-        if (run_.chance(2)) blocks_.back()->randomize(run_.random);
-        else blocks_.back()->randomizeWords(run_.random);
-        // Every block stays until the end: the plug-in may hold none, but
-        // a write into one after its call shows in its guard.
-        if (blocks_.size() > 64) {
-            EXPECT_TRUE(blocks_.front()->guardsIntact());
-            blocks_.erase(blocks_.begin());
+    std::unique_ptr<GuardedBlock> newBlock() {
+        auto block = std::make_unique<GuardedBlock>(sizeof(RecycleWatchSettings));
+        if (run_.chance(2)) block->randomize(run_.random);
+        else block->randomizeWords(run_.random);
+        return block;
+    }
+    // A block whose call is over stays a while: the plug-in may hold none,
+    // but a late write into one shows in its guard.
+    void retire(std::unique_ptr<GuardedBlock> block) {
+        if (!block) return;
+        spare_.push_back(std::move(block));
+        if (spare_.size() > 64) {
+            EXPECT_TRUE(spare_.front()->guardsIntact());
+            spare_.pop_front();
         }
-        return blocks_.back().get();
     }
 
     host::HostObject object(int32_t id) {
@@ -110,10 +126,15 @@ private:
 
     void uninit(int32_t id) {
         host::HostObject o = object(id);
-        GuardedBlock* block = run_.chance(4) ? nullptr : newBlock();
+        std::unique_ptr<GuardedBlock> block = run_.chance(4) ? nullptr : newBlock();
         run_.call("TSUninit", id, [&] { return trashwatch_->uninit(&o, block ? block->data() : nullptr); });
         PostMessageA(host_.handle(), kRemoved, 0, id);
-        live_.erase(id);
+        retire(std::move(block));
+        const auto it = live_.find(id);
+        if (it != live_.end()) {
+            retire(std::move(it->second));
+            live_.erase(it);
+        }
     }
 
     void readNotifications() {
@@ -133,11 +154,13 @@ private:
         switch (run_.below(12)) {
         case 0:
         case 1: {
-            GuardedBlock* block = newBlock();
+            std::unique_ptr<GuardedBlock> block = newBlock();
             const int32_t id = nextId_++;
             host::HostObject o = object(id);
             if (run_.call("TSInit", id, [&] { return trashwatch_->init(&o, block->data()); }) == 1)
-                live_[id] = block;
+                live_[id] = std::move(block);
+            else
+                retire(std::move(block));
             break;
         }
         case 2:
@@ -153,9 +176,10 @@ private:
             break;
         }
         case 4: {
-            GuardedBlock* block = newBlock();
+            std::unique_ptr<GuardedBlock> block = newBlock();
             const auto first = reinterpret_cast<void*>(static_cast<uintptr_t>(run_.random()));
             run_.call("TSDefault", 0, [&] { return trashwatch_->defaults(first, block->data()); });
+            retire(std::move(block));
             break;
         }
         case 5: {
@@ -168,12 +192,18 @@ private:
             if (run_.chance(200)) {
                 const auto a = reinterpret_cast<void*>(static_cast<uintptr_t>(run_.random()));
                 run_.call("TSCommand", 0, [&] { return trashwatch_->command(a, a); });
-            } else if (trash_.count() < kMostItems) {
+                itemsInBin_ = 0;
+            } else if (!run_.chance(20)) {
+                // Files written under Wine take milliseconds: the bin changes
+                // now and then, the calls go on meanwhile.
+            } else if (itemsInBin_ < kMostItems) {
                 run_.note("an item into the bin");
-                trash_.add("soak" + std::to_string(run_.calls()));
+                trash_.add("soak" + std::to_string(items_++));
+                ++itemsInBin_;
             } else {
                 run_.note("the bin emptied by hand");
                 trash_.clear();
+                itemsInBin_ = 0;
             }
             break;
         case 7:
@@ -186,7 +216,7 @@ private:
             break;
         default:
             run_.note("pump");
-            testsupport::PumpMessages(0ms);
+            soak::PumpQueued();
             readNotifications();
             break;
         }
@@ -197,10 +227,11 @@ private:
     void configure() {
         const int32_t id = !live_.empty() && run_.chance(2) ? live_.begin()->first : nextId_++;
         const unsigned answer = run_.below(3);
-        const std::string interval = std::to_string(run_.below(3));
+        static const char* const intervals[] = {"0", "1", "1", "2"};
+        const std::string interval = intervals[run_.below(4)];
         const std::string critical = std::to_string(run_.below(5));
         const bool notify = run_.chance(2);
-        GuardedBlock* block = newBlock();
+        std::unique_ptr<GuardedBlock> block = newBlock();
         host::HostObject o = object(id);
         run_.injectionOff();
         run_.note("dialog answer", answer);
@@ -215,6 +246,7 @@ private:
             });
             run_.call("TSConfig", id, [&] { return trashwatch_->config(&o, block->data(), nullptr); });
         }
+        retire(std::move(block));
         run_.injectionOn();
     }
 
@@ -222,17 +254,19 @@ private:
     trashtest::TrashFolder trash_;
     testsupport::HostWindow host_;
     std::unique_ptr<testsupport::InjectedPlugin> trashwatch_;
-    std::vector<std::unique_ptr<GuardedBlock>> blocks_;
-    std::map<int32_t, GuardedBlock*> live_;  // accepted by TSInit and not yet ended
+    std::deque<std::unique_ptr<GuardedBlock>> spare_;
+    // Accepted by TSInit and not yet ended, with the block Tesselon keeps for it.
+    std::map<int32_t, std::unique_ptr<GuardedBlock>> live_;
     std::set<int32_t> removed_;
     int32_t nextId_ = 100;
     long notifications_ = 0;
+    long items_ = 0;  // names never come back: the shell may still read an old one
+    int itemsInBin_ = 0;
 };
 
 TEST(Soak, Trashwatch) {
     soak::Run run("Trashwatch");
     WatcherDriver driver(run);
-    run.setStart();
     driver.calls();
     run.checkBalance("after the calls");
     run.cycles(soak::CurrentOptions().cycles, [&] { return driver.cycle(); });

@@ -2,6 +2,7 @@
 
 #include "common/Raii.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace testsupport {
@@ -20,6 +21,9 @@ struct GdiHandleEntry {
 };
 static_assert(sizeof(GdiHandleEntry) == 24, "Wine's GDI handle entry");
 constexpr DWORD kGdiHandleCount = 0x10000;
+constexpr uint8_t kDcType = 0x01;
+constexpr uint8_t kRegionType = 0x04;
+constexpr uint8_t kBitmapType = 0x05;
 constexpr uint8_t kBrushType = 0x10;
 
 const GdiHandleEntry* GdiHandleTable() {
@@ -42,13 +46,39 @@ const GdiHandleEntry* GdiHandleTable() {
 
 }  // namespace
 
-DWORD GdiObjectCount() {
-    if (const DWORD count = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)) return count;
+GdiObjectCounts CountGdiObjects() {
+    GdiObjectCounts counts;
+    counts.all = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    if (counts.all != 0) return counts;
     static const GdiHandleEntry* const table = GdiHandleTable();
-    if (table == nullptr) return 0;
+    if (table == nullptr) return counts;
+    DWORD dcs = 0, regions = 0, bitmaps = 0;
+    for (DWORD i = 0; i < kGdiHandleCount; ++i) {
+        const uint8_t type = table[i].type;
+        if (type == 0) continue;
+        ++counts.all;
+        dcs += type == kDcType;
+        regions += type == kRegionType;
+        bitmaps += type == kBitmapType;
+    }
+    counts.windowDcs = std::min(dcs, std::min(regions, bitmaps));
+    return counts;
+}
+
+DWORD HandleCount() {
     DWORD count = 0;
-    for (DWORD i = 0; i < kGdiHandleCount; ++i)
-        if (table[i].type != 0) ++count;
+    if (GetProcessHandleCount(GetCurrentProcess(), &count) && count != 0) return count;
+    constexpr int kGapAfterLast = 1024;
+    DWORD flags = 0;
+    int gap = 0;
+    for (uintptr_t value = 4; gap < kGapAfterLast; value += 4) {
+        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) {
+            ++count;
+            gap = 0;
+        } else {
+            ++gap;
+        }
+    }
     return count;
 }
 
