@@ -205,6 +205,11 @@ void Run::injectionOff() {
     injection::Disarm();
 }
 
+void Run::setStart() {
+    start_ = sample();
+    startTicks_ = now();
+}
+
 Counts Run::sample() const {
     return Counts{calls_, testsupport::CountGdiObjects(), testsupport::HandleCount()};
 }

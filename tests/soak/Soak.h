@@ -81,9 +81,11 @@ public:
     void injectionOff();
     long injected() const { return injected_; }
 
-    // Process counts now, and the start's.
+    // Process counts now. The calls' time and counts start at setStart,
+    // after the driver's set-up (on the test machine a first dialog alone
+    // takes seconds).
     Counts sample() const;
-    void setStart() { start_ = sample(); }
+    void setStart();
     // The process ends the calls as it began: no growth of handles or of GDI
     // objects beside Wine's window DCs beyond kAllowedGrowth.
     void checkBalance(const char* when);
