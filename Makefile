@@ -9,7 +9,7 @@ X86T    := $(BUILD)/x86-tests
 JOBS    ?= $(shell nproc)
 WINE64  ?= /usr/lib/wine/wine64
 
-.PHONY: format format-check tidy release release-check pictures pictures-check all deps build x86 x64 demo-x64 test test-x64 test-x86 x86-tests vm-image check-dist demo meter-screenshots slider-picture watcher-screenshot bench slider-config-screenshot clean
+.PHONY: format format-check tidy release release-check pictures pictures-check all deps build x86 x64 demo-x64 test test-x64 test-x86 x86-tests vm-image check-dist demo meter-screenshots slider-picture watcher-screenshot bench slider-config-screenshot soak soak-x86 clean
 
 all: build
 
@@ -134,6 +134,22 @@ bench: deps build
 		$(X64)/bench/tsbench.exe --out "Z:$(subst /,\\,$(abspath bench/results.md))"
 	@printf '\nWhere the bytes of each 32-bit DLL come from (its link map; zero-filled data takes no room):\n\n' >> bench/results.md
 	@tools/dll-split $(X86) dist/x86 | tee -a bench/results.md
+
+# The long run, not part of `make test` (its one-minute smoke is): every
+# plug-in at 1,000,000 calls or more and 1,000 load/unload cycles under Wine's
+# heap checking, writing bench/robustness.md (tools/soak). A failure prints
+# its seed; SOAK_SEED=N replays it. soak-x86: the 32-bit DLLs in the test
+# machine at 100,000 calls each.
+SOAK_MINUTES ?= 20
+SOAK_SEED ?=
+soak: deps x64
+	@tools/soak x64 $(X64) $(SOAK_MINUTES) "$(SOAK_SEED)"
+
+soak-x86: deps x86 vm-image
+	@$(MAKE) --no-print-directory x86-tests
+	@cmake -S . -B $(X86T) -DTS_SOAK_SEED="$(or $(SOAK_SEED),$(shell od -An -N4 -tu4 /dev/urandom | tr -d ' '))" >/dev/null
+	@status=0; tools/vm/run-suites $(X86T) -C soak -R '^soak_full_' || status=1; \
+		tools/soak x86 $(X86T) || status=1; exit $$status
 
 clean:
 	rm -rf $(BUILD) dist

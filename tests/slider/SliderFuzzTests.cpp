@@ -27,20 +27,6 @@ protected:
         input.mi.dwFlags = flags;
         SendInput(1, &input, sizeof input);
     }
-    // Mostly plausible blocks, so that the paths past the first checks run.
-    static void plausible(testsupport::GuardedBlock& block, std::mt19937& random) {
-        block.randomize(random);
-        auto* settings = static_cast<SliderSettings*>(block.data());
-        static const char* const names[] = {"<None>", "thumb.bmp", "back.bmp", "..\\escape.bmp",
-                                            "", "missing.bmp", "<none>", "C:thumb.bmp"};
-        if (random() % 2) settings->width = static_cast<uint16_t>(random() % 300);
-        if (random() % 2) settings->height = static_cast<uint16_t>(random() % 300);
-        if (random() % 2) settings->sliderType = static_cast<uint8_t>(random() % 3);
-        if (random() % 2) settings->thumbExtent = static_cast<uint16_t>(random() % 40);
-        if (random() % 2) settings->slot = static_cast<uint8_t>(random() % 110);
-        if (random() % 3) slidertest::SetName(settings->thumbBitmap, names[random() % 8]);
-        if (random() % 3) slidertest::SetName(settings->backBitmap, names[random() % 8]);
-    }
 };
 
 TEST_F(SliderFuzz, RandomBlocksCallsAndMouseTrafficNeverCrashOrWriteOutside) {
@@ -57,7 +43,7 @@ TEST_F(SliderFuzz, RandomBlocksCallsAndMouseTrafficNeverCrashOrWriteOutside) {
     std::array<testsupport::GuardedBlock, 6> blocks{
         testsupport::GuardedBlock(88), testsupport::GuardedBlock(88), testsupport::GuardedBlock(88),
         testsupport::GuardedBlock(88), testsupport::GuardedBlock(88), testsupport::GuardedBlock(88)};
-    for (auto& block : blocks) plausible(block, random);
+    for (auto& block : blocks) slidertest::PlausibleBlock(block, random);
     testsupport::DibCanvas canvas(64, 64);
 
     const int rounds = testsupport::ScaledCount(20000);
@@ -70,7 +56,7 @@ TEST_F(SliderFuzz, RandomBlocksCallsAndMouseTrafficNeverCrashOrWriteOutside) {
         // some made-up handle values, which Windows rejects.
         switch (random() % 16) {
         case 0: block.randomize(random); break;
-        case 1: plausible(block, random); break;
+        case 1: slidertest::PlausibleBlock(block, random); break;
         case 2: sliderra->init(&object, block.data()); break;
         case 3: sliderra->uninit(&object, block.data()); break;
         case 4: sliderra->defaults(nullptr, block.data()); break;

@@ -178,4 +178,18 @@ void ReleaseLeft() {
     Pump();
 }
 
+void PlausibleBlock(testsupport::GuardedBlock& block, std::mt19937& random) {
+    block.randomize(random);
+    auto* settings = static_cast<slider::SliderSettings*>(block.data());
+    static const char* const names[] = {"<None>", "thumb.bmp", "back.bmp", "..\\escape.bmp",
+                                        "", "missing.bmp", "<none>", "C:thumb.bmp"};
+    if (random() % 2) settings->width = static_cast<uint16_t>(random() % 300);
+    if (random() % 2) settings->height = static_cast<uint16_t>(random() % 300);
+    if (random() % 2) settings->sliderType = static_cast<uint8_t>(random() % 3);
+    if (random() % 2) settings->thumbExtent = static_cast<uint16_t>(random() % 40);
+    if (random() % 2) settings->slot = static_cast<uint8_t>(random() % 110);
+    if (random() % 3) SetName(settings->thumbBitmap, names[random() % 8]);
+    if (random() % 3) SetName(settings->backBitmap, names[random() % 8]);
+}
+
 }  // namespace slidertest

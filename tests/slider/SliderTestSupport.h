@@ -4,6 +4,7 @@
 #pragma once
 
 #include "slider/SliderSettings.h"
+#include "tests/support/Fuzz.h"
 
 #include <windows.h>
 
@@ -51,6 +52,11 @@ public:
     HostDirectoryValue& operator=(const HostDirectoryValue&) = delete;
 };
 void DeleteHostKey();
+
+// A random block, mostly plausible, so that the paths past the first checks
+// run: small sizes and types, slots around the table's end, bitmap names that
+// exist, are missing or try to leave the theme folder.
+void PlausibleBlock(testsupport::GuardedBlock& block, std::mt19937& random);
 
 // Sets a 31-byte name field: the text, NUL-padded when shorter.
 void SetName(char (&field)[slider::kNameFieldSize], const std::string& name);

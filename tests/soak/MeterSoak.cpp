@@ -1,0 +1,227 @@
+// Meterra for a long time: random blocks and call orders over eight objects,
+// the poll timer's redraw requests answered with draws as Tesselon answers
+// them, the configuration dialog with its About box and colour chooser
+// opened and answered, injected failures now and then.
+#include "meter/MeterDialogIds.h"
+#include "meter/MeterSettings.h"
+#include "tests/meter/DialogDriver.h"
+#include "tests/soak/Soak.h"
+#include "tests/support/DibCanvas.h"
+#include "tests/support/Fuzz.h"
+#include "tests/support/HostWindow.h"
+
+#include <atomic>
+#include <memory>
+#include <set>
+#include <thread>
+
+namespace {
+
+using meter::MeterSettings;
+using testsupport::GuardedBlock;
+using namespace std::chrono_literals;
+
+constexpr int kObjects = 8;
+constexpr unsigned kDialogOneIn = 5000;
+
+class MeterDriver {
+public:
+    explicit MeterDriver(soak::Run& run) : run_(run), blocks_(kObjects, GuardedBlock(sizeof(MeterSettings))) {}
+
+    void calls() {
+        meterra_ = std::make_unique<testsupport::InjectedPlugin>("Meterra");
+        ASSERT_TRUE(meterra_->loaded());
+        for (int i = 0; i < kObjects; ++i) plausible(i);
+        // Wine fills caches of its own (window DCs) at the first dialogs.
+        configure(1, true);
+        run_.setStart();
+        run_.injectionOn();
+        while (run_.more()) step();
+        run_.injectionOff();
+        for (int id : std::set<int>(live_)) uninit(id);
+        meterra_.reset();
+        testsupport::PumpMessages(100ms);
+        host_.clear();
+    }
+
+    // One cycle: a fresh load, one to three polled meters drawn, unloaded
+    // with them alive; a tick of a timer the unload left would crash here.
+    double cycle() {
+        testsupport::PluginLibrary meterra("Meterra");
+        EXPECT_TRUE(meterra.loaded());
+        if (!meterra.loaded()) return 0;
+        MeterSettings settings[3];
+        const int count = 1 + static_cast<int>(run_.below(3));
+        for (int i = 0; i < count; ++i) {
+            meterra.defaults(nullptr, &settings[i]);
+            settings[i].monitor = static_cast<int32_t>(run_.below(meter::MONITOR_KINDS));
+            settings[i].style = 1 + static_cast<int32_t>(run_.below(3));
+            settings[i].pollDelay = 1 + run_.below(30);
+            host::HostObject object = soak::ObjectFor(i + 1, run_.random(), canvas_.dc(), 64, 64);
+            meterra.init(&object, &settings[i]);
+            meterra.drawMsg(&object, &settings[i]);
+        }
+        if (run_.chance(2)) {
+            Sleep(run_.below(40));
+            soak::PumpQueued();
+        }
+        const double unloadMs = soak::MillisecondsOf([&] { meterra.unload(); });
+        soak::PumpQueued();
+        host_.clear();
+        return unloadMs;
+    }
+
+private:
+    MeterSettings& settings(int index) { return *static_cast<MeterSettings*>(blocks_[index].data()); }
+
+    // Mostly blocks a host would store, so the paths past the first checks run.
+    void plausible(int index) {
+        GuardedBlock& block = blocks_[index];
+        switch (run_.below(6)) {
+        case 0: block.randomize(run_.random); return;
+        case 1: block.randomizeWords(run_.random); return;
+        default: break;
+        }
+        run_.call("TSDefault", index + 1, [&] { return meterra_->defaults(nullptr, block.data()); });
+        MeterSettings& s = settings(index);
+        s.monitor = static_cast<int32_t>(run_.below(meter::MONITOR_KINDS + 1));
+        s.style = static_cast<int32_t>(run_.below(5));
+        s.pollDelay = run_.chance(8) ? run_.random() : 1 + run_.below(100);
+        if (run_.chance(2)) s.width = static_cast<int32_t>(run_.below(300)) - 10;
+        if (run_.chance(2)) s.height = static_cast<int32_t>(run_.below(300)) - 10;
+        s.showLabel = static_cast<int32_t>(run_.below(2));
+        s.fillGraph = static_cast<int32_t>(run_.below(2));
+    }
+
+    host::HostObject object(int id) {
+        host::HostObject o = soak::ObjectFor(id, run_.random(), canvas_.dc(), canvas_.width(), canvas_.height());
+        if (run_.chance(8)) {
+            o.width = static_cast<int32_t>(run_.below(3000)) - 100;
+            o.height = static_cast<int32_t>(run_.below(3000)) - 100;
+        }
+        return o;
+    }
+
+    void uninit(int id) {
+        host::HostObject o = object(id);
+        run_.call("TSUninit", id, [&] { return meterra_->uninit(&o, blocks_[id - 1].data()); });
+        live_.erase(id);
+    }
+
+    // Tesselon answers each redraw request with a draw of that object.
+    void pump() {
+        run_.note("pump");
+        soak::PumpQueued();
+        for (const auto& request : host_.messagesOf(host::kRedrawRequest)) {
+            const int id = static_cast<int>(request.lParam);
+            // A request queued before its object's TSUninit is not answered.
+            if (!live_.count(id)) continue;
+            host::HostObject o = object(id);
+            run_.call("TSDrawMsg (asked)", id, [&] { return meterra_->drawMsg(&o, blocks_[id - 1].data()); });
+        }
+        host_.clear();
+    }
+
+    void step() {
+        const int id = 1 + static_cast<int>(run_.below(kObjects));
+        GuardedBlock& block = blocks_[id - 1];
+        host::HostObject o = object(id);
+        switch (run_.below(12)) {
+        case 0: plausible(id - 1); break;
+        case 1:
+            if (!live_.count(id)) {
+                run_.call("TSInit", id, [&] { return meterra_->init(&o, block.data()); });
+                live_.insert(id);
+            }
+            break;
+        case 2: uninit(live_.empty() || run_.chance(4) ? id : *live_.begin()); break;
+        case 3: run_.call("TSGetObjectSize", id, [&] { return meterra_->getObjectSize(&o, block.data()); }); break;
+        case 4: {
+            int32_t size = 0, kind = 0;
+            const char* text = nullptr;
+            run_.call("TSGetPluginInfo", 0, [&] { return meterra_->getPluginInfo(&size, &text, &kind); });
+            break;
+        }
+        case 5:
+        case 6: pump(); break;
+        case 7:
+            if (run_.chance(kDialogOneIn / 12 + 1)) configure(id);
+            break;
+        default: run_.call("TSDrawMsg", id, [&] { return meterra_->drawMsg(&o, block.data()); }); break;
+        }
+        EXPECT_TRUE(block.guardsIntact()) << "object " << id << " after call " << run_.calls();
+    }
+
+    // The user opens the configuration dialog, now and then the About box
+    // and a colour chooser in it, types a width and answers at random.
+    void configure(int id, bool everything = false) {
+        const DWORD ui = GetCurrentThreadId();
+        const unsigned answer = run_.below(3);
+        const bool about = run_.chance(3) || everything;
+        const int swatch = run_.chance(3) || everything ? (run_.chance(2) ? IDC_METER_COLOR : IDC_BACK_COLOR) : 0;
+        const bool takeColour = run_.chance(2);
+        const COLORREF colour = run_.random() & 0xFFFFFF;
+        const std::string width = std::to_string(run_.below(400));
+        std::atomic<bool> returned{false};
+        run_.injectionOff();
+        std::thread user([&] {
+            HWND config = dialogs::WaitForWindow(ui, "Meterra Config");
+            if (config == nullptr) {
+                ADD_FAILURE() << "the configuration dialog did not open";
+                return;
+            }
+            dialogs::SetText(config, IDC_OBJECT_WIDTH, width);
+            if (about) {
+                dialogs::PostClick(config, IDC_ABOUT);
+                if (HWND box = dialogs::WaitForWindow(ui, "About Meterra", config)) {
+                    dialogs::PostClick(box, IDC_ABOUT_OK);
+                    EXPECT_TRUE(dialogs::WaitUntilGone(box)) << "About closes on OK";
+                }
+            }
+            if (swatch) {
+                dialogs::PostClick(config, swatch);
+                if (HWND chooser = dialogs::WaitForColourChooser(ui, config)) {
+                    const dialogs::ColourChooser view(chooser);
+                    view.type(colour);
+                    takeColour ? view.ok() : view.cancel();
+                    EXPECT_TRUE(dialogs::WaitUntilGone(chooser)) << "the colour chooser closes";
+                }
+            }
+            if (answer == 0) dialogs::PostClick(config, IDOK);
+            else if (answer == 1) dialogs::PostClick(config, IDCANCEL);
+            else dialogs::PostCloseBox(config);
+            if (!dialogs::WaitUntil([&] { return returned.load(); })) {
+                ADD_FAILURE() << "the configuration dialog stayed open after its answer";
+                while (!returned.load()) {
+                    for (HWND left : dialogs::ThreadWindows(ui, "About Meterra")) PostMessageA(left, WM_COMMAND, IDC_ABOUT_OK, 0);
+                    for (HWND left : dialogs::ThreadWindows(ui, "Meterra Config")) PostMessageA(left, WM_COMMAND, IDCANCEL, 0);
+                    Sleep(200);
+                }
+            }
+        });
+        host::HostObject o = object(id);
+        run_.note("dialog answer", static_cast<int64_t>(answer) | (about ? 16 : 0) | (swatch ? 32 : 0));
+        run_.call("TSConfig", id, [&] { return meterra_->config(&o, blocks_[id - 1].data(), nullptr); });
+        returned = true;
+        user.join();
+        run_.injectionOn();
+    }
+
+    soak::Run& run_;
+    testsupport::HostWindow host_;
+    testsupport::DibCanvas canvas_{64, 64};
+    std::vector<GuardedBlock> blocks_;
+    std::unique_ptr<testsupport::InjectedPlugin> meterra_;
+    std::set<int> live_;
+};
+
+TEST(Soak, Meterra) {
+    soak::Run run("Meterra");
+    MeterDriver driver(run);
+    driver.calls();
+    run.checkBalance("after the calls");
+    run.cycles(soak::CurrentOptions().cycles, [&] { return driver.cycle(); });
+    run.report();
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+// Sliderra for a long time: random blocks and call orders over six objects
+// on three object windows, real mouse traffic for its hook with the redraw
+// requests of a drag answered by draws, the configuration form with its
+// colour chooser opened and answered, reloads with objects alive (a load has
+// 100 slots, never reused), injected failures now and then.
+#include "slider/SliderSettings.h"
+#include "tests/slider/ConfigDriver.h"
+#include "tests/slider/SliderTestSupport.h"
+#include "tests/slider/formkit/WindowDriver.h"
+#include "tests/soak/Soak.h"
+#include "tests/support/DibCanvas.h"
+#include "tests/support/HostWindow.h"
+
+#include <memory>
+#include <set>
+
+namespace {
+
+using slider::SliderSettings;
+using testsupport::GuardedBlock;
+using namespace std::chrono_literals;
+
+constexpr int kObjects = 6;
+constexpr unsigned kFormOneIn = 5000;
+constexpr unsigned kReloadOneIn = 20000;
+
+void SendButton(DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    SendInput(1, &input, sizeof input);
+}
+
+class SliderDriver {
+public:
+    explicit SliderDriver(soak::Run& run) : run_(run), blocks_(kObjects, GuardedBlock(sizeof(SliderSettings))) {
+        theme_.writeSolidBitmap("thumb.bmp", 6, 14, RGB(0, 255, 0));
+        theme_.writeSolidBitmap("back.bmp", 3, 3, RGB(9, 9, 9));
+        slidertest::WriteBitmapFile(theme_.root() + "\\escape.bmp", 4, 4, [](int, int) { return 0; });
+        windows_[0] = desk_.addObjectWindow(100, 100, 120, 40);
+        windows_[1] = desk_.addObjectWindow(300, 100, 40, 120);
+        windows_[2] = desk_.addObjectWindow(100, 300, 200, 200);
+    }
+
+    void calls() {
+        load();
+        ASSERT_TRUE(sliderra_->loaded());
+        for (auto& block : blocks_) slidertest::PlausibleBlock(block, run_.random);
+        // Wine fills caches of its own (window DCs) at the first forms.
+        configure(1, true);
+        run_.setStart();
+        run_.injectionOn();
+        while (run_.more()) step();
+        run_.injectionOff();
+        SendButton(MOUSEEVENTF_LEFTUP);
+        for (int id : std::set<int>(live_)) uninit(id);
+        sliderra_.reset();
+        testsupport::PumpMessages(100ms);
+        host_.clear();
+    }
+
+    // One cycle: a fresh load, one to three objects started and drawn, a
+    // press on one of them, unloaded with them alive and the button down;
+    // mouse input reaching a hook the unload left would crash here.
+    double cycle() {
+        testsupport::PluginLibrary sliderra("Sliderra");
+        EXPECT_TRUE(sliderra.loaded());
+        if (!sliderra.loaded()) return 0;
+        SliderSettings settings[3];
+        const int count = 1 + static_cast<int>(run_.below(3));
+        for (int i = 0; i < count; ++i) {
+            GuardedBlock block(sizeof(SliderSettings));
+            slidertest::PlausibleBlock(block, run_.random);
+            settings[i] = *static_cast<SliderSettings*>(block.data());
+            host::HostObject object = soak::ObjectFor(i + 1, run_.random(), canvas_.dc(), 64, 64);
+            object.window = host::WordFromHandle(windows_[i]);
+            sliderra.init(&object, &settings[i]);
+            sliderra.drawMsg(&object, &settings[i]);
+        }
+        SetCursorPos(110 + static_cast<int>(run_.below(20)), 110);
+        SendButton(MOUSEEVENTF_LEFTDOWN);
+        soak::PumpQueued();
+        const double unloadMs = soak::MillisecondsOf([&] { sliderra.unload(); });
+        SetCursorPos(120 + static_cast<int>(run_.below(20)), 115);
+        SendButton(MOUSEEVENTF_LEFTUP);
+        soak::PumpQueued();
+        host_.clear();
+        return unloadMs;
+    }
+
+private:
+    void load() {
+        sliderra_ = std::make_unique<testsupport::InjectedPlugin>("Sliderra");
+        live_.clear();
+    }
+
+    // Tesselon unloads with objects alive and loads again; a load that an
+    // injected failure refused is tried again without one.
+    void reload() {
+        run_.note("unload and load again");
+        sliderra_.reset();
+        load();
+        if (!sliderra_->loaded()) {
+            run_.injectionOff();
+            load();
+            run_.injectionOn();
+        }
+        EXPECT_TRUE(sliderra_->loaded()) << "Sliderra loads again";
+    }
+
+    host::HostObject object(int id) {
+        host::HostObject o = soak::ObjectFor(id, run_.random(), canvas_.dc(), canvas_.width(), canvas_.height());
+        // The DC stays the canvas's: Wine's SelectObject itself faults on
+        // some made-up handle values, which Windows rejects.
+        o.window = run_.chance(8) ? static_cast<uint32_t>(run_.random())
+                                  : host::WordFromHandle(windows_[(id - 1) % 3]);
+        return o;
+    }
+
+    void uninit(int id) {
+        host::HostObject o = object(id);
+        run_.call("TSUninit", id, [&] { return sliderra_->uninit(&o, blocks_[id - 1].data()); });
+        live_.erase(id);
+    }
+
+    // Tesselon answers each redraw request of a drag with a draw.
+    void pump() {
+        run_.note("pump");
+        soak::PumpQueued();
+        for (const auto& request : host_.messagesOf(host::kRedrawRequest)) {
+            const int id = static_cast<int>(request.lParam);
+            if (!live_.count(id)) continue;
+            host::HostObject o = object(id);
+            o.window = host::WordFromHandle(windows_[(id - 1) % 3]);
+            run_.call("TSDrawMsg (asked)", id, [&] { return sliderra_->drawMsg(&o, blocks_[id - 1].data()); });
+        }
+        host_.clear();
+    }
+
+    void step() {
+        if (run_.chance(kReloadOneIn)) reload();
+        if (!sliderra_->loaded()) return;
+        const int id = 1 + static_cast<int>(run_.below(kObjects));
+        GuardedBlock& block = blocks_[id - 1];
+        host::HostObject o = object(id);
+        switch (run_.below(16)) {
+        case 0: block.randomize(run_.random); break;
+        case 1: slidertest::PlausibleBlock(block, run_.random); break;
+        case 2:
+            run_.call("TSInit", id, [&] { return sliderra_->init(&o, block.data()); });
+            live_.insert(id);
+            break;
+        case 3: uninit(live_.empty() || run_.chance(4) ? id : *live_.begin()); break;
+        case 4: run_.call("TSDefault", id, [&] { return sliderra_->defaults(nullptr, block.data()); }); break;
+        case 5: run_.call("TSGetObjectSize", id, [&] { return sliderra_->getObjectSize(&o, block.data()); }); break;
+        case 6:
+            if (run_.chance(kFormOneIn / 16 + 1)) configure(id);
+            break;
+        case 7: {
+            int32_t size = 0, kind = 0;
+            const char* text = nullptr;
+            const unsigned nulls = run_.below(8);
+            run_.call("TSGetPluginInfo", 0, [&] {
+                return sliderra_->getPluginInfo(nulls & 1 ? nullptr : &size, nulls & 2 ? nullptr : &text,
+                                                nulls & 4 ? nullptr : &kind);
+            });
+            break;
+        }
+        case 8: {
+            const int x = static_cast<int>(run_.below(560)), y = static_cast<int>(run_.below(560));
+            run_.note("cursor to x*1000+y", x * 1000 + y);
+            SetCursorPos(x, y);
+            break;
+        }
+        case 9: {
+            const bool down = run_.chance(2);
+            run_.note(down ? "left button down" : "left button up");
+            SendButton(down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
+            break;
+        }
+        case 10:
+        case 11: pump(); break;
+        case 12:
+            // Null pointers where the host should never pass them.
+            run_.call("TSInit (no object)", id, [&] { return sliderra_->init(nullptr, block.data()); });
+            run_.call("TSDrawMsg (no block)", id, [&] { return sliderra_->drawMsg(&o, nullptr); });
+            run_.call("TSUninit (neither)", id, [&] { return sliderra_->uninit(nullptr, nullptr); });
+            break;
+        default: run_.call("TSDrawMsg", id, [&] { return sliderra_->drawMsg(&o, block.data()); }); break;
+        }
+        EXPECT_TRUE(block.guardsIntact()) << "object " << id << " after call " << run_.calls();
+    }
+
+    // The user opens the form, types a width, now and then picks a colour
+    // in the chooser of "BkG" or "Slider", and sets or cancels.
+    void configure(int id, bool everything = false) {
+        const std::string width = std::to_string(run_.below(100000));
+        const bool set = run_.chance(2);
+        const char* colourButton = run_.chance(3) || everything ? (run_.chance(2) ? "Button3" : "Button4") : nullptr;
+        const bool takeColour = run_.chance(2);
+        const COLORREF colour = run_.random() & 0xFFFFFF;
+        host::HostObject o = object(id);
+        auto& settings = *static_cast<SliderSettings*>(blocks_[id - 1].data());
+        run_.injectionOff();
+        run_.note("form answer", (set ? 1 : 0) | (colourButton ? 2 : 0));
+        bool shown = false;
+        run_.call("TSConfig", id, [&] {
+            return slidertest::ConfigureWhile(*sliderra_, o, settings, nullptr, [&](slidertest::FormView& form) {
+                form.type("Width", width);
+                if (colourButton) {
+                    const DWORD thread = GetWindowThreadProcessId(form.form(), nullptr);
+                    form.click(colourButton);
+                    HWND chooser = formkittest::WaitForWindow([&] { return formkittest::FindThreadDialog(thread); });
+                    if (chooser) {
+                        formkittest::SetChooserColour(chooser, colour);
+                        formkittest::Press(GetDlgItem(chooser, takeColour ? IDOK : IDCANCEL));
+                        formkittest::WaitForWindow([&] { return IsWindow(chooser) ? nullptr : form.form(); });
+                    }
+                }
+                form.click(set ? "Button1" : "Button2");
+            }, &shown);
+        });
+        EXPECT_TRUE(shown) << "the configuration form opened";
+        run_.injectionOn();
+    }
+
+    soak::Run& run_;
+    slidertest::ThemeFolder theme_;
+    slidertest::HostDirectoryValue directory_{theme_.root()};
+    testsupport::HostWindow host_;
+    slidertest::Desk desk_;
+    HWND windows_[3] = {};
+    testsupport::DibCanvas canvas_{64, 64};
+    std::vector<GuardedBlock> blocks_;
+    std::unique_ptr<testsupport::InjectedPlugin> sliderra_;
+    std::set<int> live_;
+};
+
+TEST(Soak, Sliderra) {
+    soak::Run run("Sliderra");
+    SliderDriver driver(run);
+    driver.calls();
+    run.checkBalance("after the calls");
+    run.cycles(soak::CurrentOptions().cycles, [&] { return driver.cycle(); });
+    run.report();
+}
+
+}  // namespace
