@@ -80,13 +80,14 @@ ObjectWindow::ObjectWindow(int width, int height) {
     windowClass.lpszClassName = "TsBenchObject";
     windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
     RegisterClassA(&windowClass);
-    window_ = CreateWindowExA(WS_EX_TOPMOST, "TsBenchObject", "", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
-                              nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    window_.reset(CreateWindowExA(WS_EX_TOPMOST, "TsBenchObject", "", WS_POPUP | WS_VISIBLE, 0, 0,
+                                  width, height, nullptr, nullptr, GetModuleHandleA(nullptr),
+                                  nullptr));
     DrainMessages();
 }
 
 ObjectWindow::~ObjectWindow() {
-    if (window_) DestroyWindow(window_);
+    window_.reset();
     DrainMessages();
 }
 

@@ -1,5 +1,7 @@
 #include "meter/MeterTable.h"
 
+#include "common/Raii.h"
+
 #include "meter/MeterDraw.h"
 #include "meter/Samplers.h"
 
@@ -10,11 +12,11 @@ HINSTANCE moduleInstance;
 
 namespace {
 
-UINT_PTR pollTimer = 0;
+common::UniqueThreadTimer pollTimer;
 
 void startPollTimer(const MeterSettings& settings) {
-    pollTimer = SetTimer(nullptr, static_cast<UINT_PTR>(static_cast<uint32_t>(settings.slot)),
-                         settings.pollDelay, pollTimerProc);
+    pollTimer.reset(SetTimer(nullptr, static_cast<UINT_PTR>(static_cast<uint32_t>(settings.slot)),
+                             settings.pollDelay, pollTimerProc));
 }
 
 // A meter switched to CPU after its TSInit takes its sampler reference on
@@ -42,7 +44,7 @@ void initObject(const host::HostObject& object, MeterSettings& settings) {
     // Normally the first meter starts the timer; one that could not be made
     // (out of USER objects) is tried again by the next meter, or polling
     // would stay off for every meter until all of them had ended.
-    if (!pollTimerRunning()) startPollTimer(settings);
+    if (!pollTimer) startPollTimer(settings);
 }
 
 void uninitObject(const host::HostObject& object, const MeterSettings&) {
@@ -75,11 +77,6 @@ void CALLBACK pollTimerProc(HWND, UINT, UINT_PTR, DWORD) {
         host::PostRedrawRequest(meterTable.objectTags[i], meterTable.objectIds[i]);
 }
 
-bool pollTimerRunning() { return pollTimer != 0; }
-
-void stopPollTimer() {
-    if (pollTimer) KillTimer(nullptr, pollTimer);
-    pollTimer = 0;
-}
+void stopPollTimer() { pollTimer.reset(); }
 
 }  // namespace meter

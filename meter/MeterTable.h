@@ -30,7 +30,6 @@ void uninitObject(const host::HostObject& object, const MeterSettings& settings)
 void drawObject(const host::HostObject& object, const MeterSettings& settings);
 
 void CALLBACK pollTimerProc(HWND, UINT, UINT_PTR, DWORD);
-bool pollTimerRunning();
 // At unload: the timer must not fire into an unloaded library.
 void stopPollTimer();
 

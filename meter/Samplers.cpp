@@ -34,6 +34,16 @@ using PdhGetFormattedCounterValueFn = PDH_STATUS(WINAPI*)(PDH_HCOUNTER, DWORD, L
                                                           PPDH_FMT_COUNTERVALUE);
 using PdhCollectQueryDataFn = PDH_STATUS(WINAPI*)(PDH_HQUERY);
 
+// The query goes back through the library it came from, before the library
+// itself goes.
+struct PdhQueryTraits {
+    using Handle = PDH_HQUERY;
+    static Handle Invalid() { return nullptr; }
+    void close(PDH_HQUERY query) const { closeQuery(query); }
+    PdhCloseQueryFn closeQuery = nullptr;
+};
+using UniquePdhQuery = common::UniqueAnyT<PdhQueryTraits>;
+
 // The counter library's entry points, resolved once per set-up; either all
 // five are there or the table is empty and nothing of the library is called.
 struct CounterLibrary {
@@ -43,8 +53,8 @@ struct CounterLibrary {
     PdhCloseQueryFn closeQuery = nullptr;
     PdhGetFormattedCounterValueFn getFormattedValue = nullptr;
     PdhCollectQueryDataFn collectQueryData = nullptr;
-    PDH_HQUERY query = nullptr;
-    PDH_HCOUNTER counter = nullptr;
+    UniquePdhQuery query;
+    PDH_HCOUNTER counter = nullptr;  // lives and dies with the query
 
     template <typename Fn>
     bool resolve(Fn& fn, const char* name) {
@@ -64,13 +74,14 @@ struct CounterLibrary {
             unload();
             return;
         }
-        openQuery(nullptr, 0, &query);
-        if (query) addCounter(query, "\\Processor(_Total)\\% Processor Time", 0, &counter);
+        PDH_HQUERY opened = nullptr;
+        openQuery(nullptr, 0, &opened);
+        query = UniquePdhQuery(opened, PdhQueryTraits{closeQuery});
+        if (query) addCounter(query.get(), "\\Processor(_Total)\\% Processor Time", 0, &counter);
     }
 
     void unload() {
-        if (query && closeQuery) closeQuery(query);
-        query = nullptr;
+        query.reset();
         counter = nullptr;
         openQuery = nullptr;
         addCounter = nullptr;
@@ -80,7 +91,7 @@ struct CounterLibrary {
         module.reset();
     }
 
-    bool ready() const { return query != nullptr && counter != nullptr; }
+    bool ready() const { return query && counter != nullptr; }
 };
 
 struct CpuSampler {
@@ -133,7 +144,7 @@ int8_t sampleCpu() {
     CpuSampler& s = sampler();
     if (useCounterLibrary) {
         if (!s.library.ready()) return 0;
-        s.library.collectQueryData(s.library.query);
+        s.library.collectQueryData(s.library.query.get());
         s.library.getFormattedValue(s.library.counter, PDH_FMT_LONG, nullptr, &cpuValue);
         return static_cast<int8_t>(cpuValue.longValue & 0xFF);
     }

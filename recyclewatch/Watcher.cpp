@@ -26,8 +26,6 @@
 #include "recyclewatch/BinMeasure.h"
 #include "recyclewatch/WatchState.h"
 
-#include <objbase.h>
-
 #include <atomic>
 #include <cstdint>
 
@@ -47,32 +45,17 @@ common::UniqueHandle watcherThread;
 common::UniqueHandle wakeEvent;
 common::UniqueHandle startedEvent;  // set with watcherStarted: the start waits on it, not in steps
 
-// COM for the shell, on the watcher thread, for one measurement. Held only
-// while measuring, so that the thread ends without a COM teardown, which
-// could need the loader lock that an unload holds.
-class ComApartment {
-public:
-    ComApartment() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-    ~ComApartment() {
-        if (SUCCEEDED(result_)) CoUninitialize();
-    }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-    // RPC_E_CHANGED_MODE still leaves COM usable on this thread.
-    bool usable() const { return SUCCEEDED(result_) || result_ == RPC_E_CHANGED_MODE; }
-
-private:
-    HRESULT result_;
-};
-
 void poll() {
     if (!hasWatchedObjects()) return;
     uint64_t byteTotal = 0;
     uint64_t itemCount = 0;
     {
-        // Without COM the shell cannot be asked: this poll measures nothing
-        // (an empty bin would be announced wrongly) and the next one tries again.
-        ComApartment com;
+        // COM for the shell, held only while measuring, so that the thread
+        // ends without a COM teardown, which could need the loader lock that
+        // an unload holds. Without COM the shell cannot be asked: this poll
+        // measures nothing (an empty bin would be announced wrongly) and the
+        // next one tries again.
+        common::ComApartment com;
         if (!com.usable()) return;
         itemCount = measureRecycleBin(&byteTotal);
     }

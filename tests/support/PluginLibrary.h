@@ -2,6 +2,7 @@
 // resolves its entry points; unloads it when destroyed.
 #pragma once
 
+#include "common/Raii.h"
 #include "host/HostContract.h"
 
 #include <windows.h>
@@ -20,8 +21,8 @@ public:
     PluginLibrary(const PluginLibrary&) = delete;
     PluginLibrary& operator=(const PluginLibrary&) = delete;
 
-    bool loaded() const { return module_ != nullptr; }
-    HMODULE module() const { return module_; }
+    bool loaded() const { return static_cast<bool>(module_); }
+    HMODULE module() const { return module_.get(); }
     // Unloads now (FreeLibrary), as Tesselon does at exit; idempotent.
     void unload();
     FARPROC entry(const char* name) const;
@@ -40,9 +41,22 @@ protected:
     PluginLibrary(HMODULE module, void (*unloader)(HMODULE));
 
 private:
+    // A module goes back through the function that loaded it (FreeLibrary
+    // by default).
+    struct ModuleTraits {
+        using Handle = HMODULE;
+        static Handle Invalid() { return nullptr; }
+        void close(HMODULE module) const {
+            if (unloader)
+                unloader(module);
+            else
+                FreeLibrary(module);
+        }
+        void (*unloader)(HMODULE) = nullptr;
+    };
+
     void resolveEntries();
-    HMODULE module_ = nullptr;
-    void (*unloader_)(HMODULE) = nullptr;
+    common::UniqueAnyT<ModuleTraits> module_;
 };
 
 }  // namespace testsupport
