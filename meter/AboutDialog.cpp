@@ -1,8 +1,8 @@
 #include "meter/AboutDialog.h"
 
 #include "common/Barrier.h"
+#include "common/Module.h"
 #include "meter/MeterDialogIds.h"
-#include "meter/MeterTable.h"
 
 #include <shellapi.h>
 
@@ -48,7 +48,7 @@ void paintWebsiteButton(HDC dc, const RECT& item) {
 }
 
 void runAboutDialog(HWND owner) {
-    DialogBoxParamA(moduleInstance, MAKEINTRESOURCEA(IDD_METER_ABOUT), owner, aboutDialogProc, 0);
+    DialogBoxParamA(common::ThisModule(), MAKEINTRESOURCEA(IDD_METER_ABOUT), owner, aboutDialogProc, 0);
 }
 
 INT_PTR CALLBACK aboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

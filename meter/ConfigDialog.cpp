@@ -4,10 +4,10 @@
 #include "meter/ConfigDialog.h"
 
 #include "common/Barrier.h"
+#include "common/Module.h"
 #include "common/Raii.h"
 #include "meter/AboutDialog.h"
 #include "meter/MeterDialogIds.h"
-#include "meter/MeterTable.h"
 
 #include <commdlg.h>
 
@@ -138,7 +138,7 @@ void paintSwatch(HDC dc, const RECT& item, COLORREF colour) {
 
 int32_t runConfigDialog(MeterSettings& settings, HWND owner) {
     dialogSettings = &settings;
-    DialogBoxParamA(moduleInstance, MAKEINTRESOURCEA(IDD_METER_CONFIG), owner, configDialogProc,
+    DialogBoxParamA(common::ThisModule(), MAKEINTRESOURCEA(IDD_METER_CONFIG), owner, configDialogProc,
                     reinterpret_cast<LPARAM>(&settings));
     return 1;
 }

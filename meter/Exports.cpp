@@ -76,10 +76,8 @@ int32_t WINAPI TSConfig(host::HostObject*, void* block, HWND owner) {
 
 }  // extern "C"
 
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
-    if (reason == DLL_PROCESS_ATTACH) {
-        meter::moduleInstance = instance;
-    } else if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+    if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
         // Unloaded by FreeLibrary while meters were still live: the timer
         // would otherwise call into freed code.
         meter::stopPollTimer();

@@ -8,7 +8,6 @@
 namespace meter {
 
 MeterTable meterTable;
-HINSTANCE moduleInstance;
 
 namespace {
 

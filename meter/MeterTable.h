@@ -22,7 +22,6 @@ struct MeterTable {
 };
 
 extern MeterTable meterTable;
-extern HINSTANCE moduleInstance;
 
 void initObject(const host::HostObject& object, MeterSettings& settings);
 void uninitObject(const host::HostObject& object, const MeterSettings& settings);

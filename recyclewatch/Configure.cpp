@@ -1,5 +1,7 @@
 #include "recyclewatch/Configure.h"
 
+#include "common/Module.h"
+
 #include "recyclewatch/PropertiesDialog.h"
 #include "recyclewatch/WatchState.h"
 
@@ -9,7 +11,7 @@ namespace recyclewatch {
 
 void configureObject(const host::HostObject& object, RecycleWatchSettings& settings, HWND owner) {
     prepareConfig(settings);
-    if (!showPropertiesDialog(moduleInstance, owner, &settings)) return;
+    if (!showPropertiesDialog(common::ThisModule(), owner, &settings)) return;
     applyConfig(object.id, settings);
 }
 

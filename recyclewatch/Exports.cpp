@@ -95,9 +95,8 @@ int32_t WINAPI TSCommand(void*, void*) {
 
 }  // extern "C"
 
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
     if (reason == DLL_PROCESS_ATTACH) {
-        recyclewatch::moduleInstance = instance;
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_UPDOWN_CLASS};
         InitCommonControlsEx(&controls);
     } else if (reason == DLL_PROCESS_DETACH) {

@@ -1,6 +1,7 @@
 #include "recyclewatch/PropertiesDialog.h"
 
 #include "common/Barrier.h"
+#include "common/Module.h"
 #include "recyclewatch/BinMeasure.h"
 #include "recyclewatch/PropertiesIds.h"
 
@@ -41,9 +42,8 @@ void trimExponents(char* text) {
 void showStatus(HWND dialog, const RecycleWatchSettings& settings) {
     uint64_t byteTotal = 0;
     const uint64_t itemCount = measureRecycleBin(&byteTotal);
-    const StatusSentence sentence = statusSentence(
-        reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(dialog, GWLP_HINSTANCE)), itemCount,
-        byteTotal, settings);
+    const StatusSentence sentence =
+        statusSentence(common::ThisModule(), itemCount, byteTotal, settings);
     SetDlgItemTextA(dialog, IDC_STATUS, sentence.text);
 }
 

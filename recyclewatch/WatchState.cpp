@@ -6,8 +6,6 @@
 
 namespace recyclewatch {
 
-HINSTANCE moduleInstance = nullptr;
-
 namespace {
 
 common::CriticalSection stateLock;

@@ -30,8 +30,6 @@ struct WatcherState {
     bool binWasNonEmpty = false;  // the bin state last announced to the objects
 };
 
-extern HINSTANCE moduleInstance;
-
 // A copy taken under the lock, for tests and for readers that need one view.
 WatcherState snapshotState();
 // Back to the state at load; for tests that link the modules directly.

@@ -21,6 +21,7 @@
 #include "recyclewatch/Watcher.h"
 
 #include "common/Barrier.h"
+#include "common/Module.h"
 #include "common/Raii.h"
 #include "host/HostContract.h"
 #include "recyclewatch/BinMeasure.h"
@@ -94,10 +95,11 @@ void runPolls() {
 // the library must not be unmapped under those instructions.
 bool threadOutsideLibrary(HANDLE thread) {
     if (WaitForSingleObject(thread, 0) == WAIT_OBJECT_0) return true;
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(moduleInstance);
+    const HINSTANCE module = common::ThisModule();
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(module);
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
-        reinterpret_cast<const BYTE*>(moduleInstance) + dos->e_lfanew);
-    const auto begin = reinterpret_cast<uintptr_t>(moduleInstance);
+        reinterpret_cast<const BYTE*>(module) + dos->e_lfanew);
+    const auto begin = reinterpret_cast<uintptr_t>(module);
     const uintptr_t end = begin + nt->OptionalHeader.SizeOfImage;
     if (SuspendThread(thread) == static_cast<DWORD>(-1)) return true;  // already gone
     CONTEXT context{};
