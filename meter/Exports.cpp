@@ -77,10 +77,12 @@ int32_t WINAPI TSConfig(host::HostObject*, void* block, HWND owner) {
 }  // extern "C"
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
-    if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
-        // Unloaded by FreeLibrary while meters were still live: the timer
-        // would otherwise call into freed code.
-        meter::stopPollTimer();
-    }
-    return TRUE;
+    return common::Guarded(TRUE, [&] {
+        if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
+            // Unloaded by FreeLibrary while meters were still live: the timer
+            // would otherwise call into freed code.
+            meter::stopPollTimer();
+        }
+        return TRUE;
+    });
 }

@@ -1,5 +1,6 @@
 #include "meter/MeterTable.h"
 
+#include "common/Barrier.h"
 #include "common/Raii.h"
 
 #include "meter/MeterDraw.h"
@@ -72,8 +73,11 @@ void drawObject(const host::HostObject& object, const MeterSettings& settings) {
 }
 
 void CALLBACK pollTimerProc(HWND, UINT, UINT_PTR, DWORD) {
-    for (int32_t i = 0; i < meterTable.objectCount; ++i)
-        host::PostRedrawRequest(meterTable.objectTags[i], meterTable.objectIds[i]);
+    common::Guarded(0, [] {
+        for (int32_t i = 0; i < meterTable.objectCount; ++i)
+            host::PostRedrawRequest(meterTable.objectTags[i], meterTable.objectIds[i]);
+        return 0;
+    });
 }
 
 void stopPollTimer() { pollTimer.reset(); }

@@ -96,14 +96,16 @@ int32_t WINAPI TSCommand(void*, void*) {
 }  // extern "C"
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
-    if (reason == DLL_PROCESS_ATTACH) {
-        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_UPDOWN_CLASS};
-        InitCommonControlsEx(&controls);
-    } else if (reason == DLL_PROCESS_DETACH) {
-        if (reserved == nullptr)
-            recyclewatch::stopWatcher();
-        else
-            recyclewatch::abandonWatcher();  // the process is ending
-    }
-    return TRUE;
+    return common::Guarded(TRUE, [&] {
+        if (reason == DLL_PROCESS_ATTACH) {
+            INITCOMMONCONTROLSEX controls{sizeof controls, ICC_UPDOWN_CLASS};
+            InitCommonControlsEx(&controls);
+        } else if (reason == DLL_PROCESS_DETACH) {
+            if (reserved == nullptr)
+                recyclewatch::stopWatcher();
+            else
+                recyclewatch::abandonWatcher();  // the process is ending
+        }
+        return TRUE;
+    });
 }
