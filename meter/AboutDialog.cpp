@@ -33,13 +33,13 @@ bool OnCommand(HWND dialog, int id) {
 
 INT_PTR OnDrawItem(const DRAWITEMSTRUCT& item) {
     if (item.CtlID != IDC_WEBSITE) return FALSE;
-    paintWebsiteButton(item.hDC, item.rcItem);
+    PaintWebsiteButton(item.hDC, item.rcItem);
     return TRUE;
 }
 
 }  // namespace
 
-void paintWebsiteButton(HDC dc, const RECT& item) {
+void PaintWebsiteButton(HDC dc, const RECT& item) {
     RECT area = item;
     FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
     SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
@@ -47,7 +47,7 @@ void paintWebsiteButton(HDC dc, const RECT& item) {
     DrawTextA(dc, "Development Website", -1, &area, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
 }
 
-void runAboutDialog(HWND owner) {
+void RunAboutDialog(HWND owner) {
     DialogBoxParamA(common::ThisModule(), MAKEINTRESOURCEA(IDD_METER_ABOUT), owner, aboutDialogProc, 0);
 }
 

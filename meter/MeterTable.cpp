@@ -14,22 +14,22 @@ namespace {
 
 common::UniqueThreadTimer pollTimer;
 
-void startPollTimer(const MeterSettings& settings) {
+void StartPollTimer(const MeterSettings& settings) {
     pollTimer.reset(SetTimer(nullptr, static_cast<UINT_PTR>(static_cast<uint32_t>(settings.slot)),
                              settings.pollDelay, pollTimerProc));
 }
 
 // A meter switched to CPU after its TSInit takes its sampler reference on
 // first use, so it never samples through a sampler nobody set up.
-void holdCpuSampler(int32_t entry) {
+void HoldCpuSampler(int32_t entry) {
     if (meterTable.holdsCpuSampler[entry]) return;
     meterTable.holdsCpuSampler[entry] = true;
-    acquireCpuSampler();
+    AcquireCpuSampler();
 }
 
 }  // namespace
 
-void initObject(const host::HostObject& object, MeterSettings& settings) {
+void InitObject(const host::HostObject& object, MeterSettings& settings) {
     const int32_t i = meterTable.objectCount;
     // A full table refuses the object: it gets no entry and so draws nothing.
     if (i >= kMaxObjects) return;
@@ -39,15 +39,15 @@ void initObject(const host::HostObject& object, MeterSettings& settings) {
     settings.slot = i;
     resetHistory();
     meterTable.objectCount = i + 1;
-    readVersion();
-    if (settings.monitor == MONITOR_CPU) holdCpuSampler(i);
+    ReadVersion();
+    if (settings.monitor == MONITOR_CPU) HoldCpuSampler(i);
     // Normally the first meter starts the timer; one that could not be made
     // (out of USER objects) is tried again by the next meter, or polling
     // would stay off for every meter until all of them had ended.
-    if (!pollTimer) startPollTimer(settings);
+    if (!pollTimer) StartPollTimer(settings);
 }
 
-void uninitObject(const host::HostObject& object, const MeterSettings&) {
+void UninitObject(const host::HostObject& object, const MeterSettings&) {
     if (meterTable.objectCount <= 0) return;
     int32_t i = 0;
     while (i < meterTable.objectCount && meterTable.objectIds[i] != object.id) ++i;
@@ -59,16 +59,16 @@ void uninitObject(const host::HostObject& object, const MeterSettings&) {
         meterTable.objectTags[j - 1] = meterTable.objectTags[j];
         meterTable.holdsCpuSampler[j - 1] = meterTable.holdsCpuSampler[j];
     }
-    if (--meterTable.objectCount == 0) stopPollTimer();
+    if (--meterTable.objectCount == 0) StopPollTimer();
     if (heldSampler) releaseCpuSampler();
 }
 
-void drawObject(const host::HostObject& object, const MeterSettings& settings) {
+void DrawObject(const host::HostObject& object, const MeterSettings& settings) {
     HDC dc = host::HandleFromWord<HDC>(object.dc);
     for (int32_t i = 0; i < meterTable.objectCount; ++i) {
         if (meterTable.objectIds[i] != object.id) continue;
-        if (settings.monitor == MONITOR_CPU) holdCpuSampler(i);
-        drawMeter(dc, object.width, object.height, settings);
+        if (settings.monitor == MONITOR_CPU) HoldCpuSampler(i);
+        DrawMeter(dc, object.width, object.height, settings);
     }
 }
 
@@ -80,6 +80,6 @@ void CALLBACK pollTimerProc(HWND, UINT, UINT_PTR, DWORD) {
     });
 }
 
-void stopPollTimer() { pollTimer.reset(); }
+void StopPollTimer() { pollTimer.reset(); }
 
 }  // namespace meter

@@ -23,13 +23,13 @@ struct MeterTable {
 
 extern MeterTable meterTable;
 
-void initObject(const host::HostObject& object, MeterSettings& settings);
-void uninitObject(const host::HostObject& object, const MeterSettings& settings);
+void InitObject(const host::HostObject& object, MeterSettings& settings);
+void UninitObject(const host::HostObject& object, const MeterSettings& settings);
 // Samples and draws every entry with the object's id, in table order.
-void drawObject(const host::HostObject& object, const MeterSettings& settings);
+void DrawObject(const host::HostObject& object, const MeterSettings& settings);
 
 void CALLBACK pollTimerProc(HWND, UINT, UINT_PTR, DWORD);
 // At unload: the timer must not fire into an unloaded library.
-void stopPollTimer();
+void StopPollTimer();
 
 }  // namespace meter

@@ -9,13 +9,13 @@
 
 namespace recyclewatch {
 
-void configureObject(const host::HostObject& object, RecycleWatchSettings& settings, HWND owner) {
-    prepareConfig(settings);
+void ConfigureObject(const host::HostObject& object, RecycleWatchSettings& settings, HWND owner) {
+    PrepareConfig(settings);
     if (!showPropertiesDialog(common::ThisModule(), owner, &settings)) return;
-    applyConfig(object.id, settings);
+    ApplyConfig(object.id, settings);
 }
 
-void emptyRecycleBin() {
+void EmptyRecycleBin() {
     SHEmptyRecycleBinA(nullptr, nullptr, SHERB_NOCONFIRMATION | SHERB_NOPROGRESSUI | SHERB_NOSOUND);
 }
 

@@ -46,8 +46,8 @@ common::UniqueHandle watcherThread;
 common::UniqueHandle wakeEvent;
 common::UniqueHandle startedEvent;  // set with watcherStarted: the start waits on it, not in steps
 
-void poll() {
-    if (!hasWatchedObjects()) return;
+void Poll() {
+    if (!HasWatchedObjects()) return;
     uint64_t byteTotal = 0;
     uint64_t itemCount = 0;
     {
@@ -61,12 +61,12 @@ void poll() {
         itemCount = measureRecycleBin(&byteTotal);
     }
     HWND host = FindWindowA(host::kMainWindowName, host::kMainWindowName);
-    announcePoll(itemCount, byteTotal, host);
+    AnnouncePoll(itemCount, byteTotal, host);
 }
 
-void pause() {
+void Pause() {
     // Seconds beyond what a wait can express pause for the longest wait.
-    const uint64_t ms = static_cast<uint64_t>(checkIntervalNow()) * 1000;
+    const uint64_t ms = static_cast<uint64_t>(CheckIntervalNow()) * 1000;
     const DWORD wait = ms > kLongestPauseMs ? kLongestPauseMs : static_cast<DWORD>(ms);
     if (wakeEvent)
         WaitForSingleObject(wakeEvent.get(), wait);
@@ -77,23 +77,23 @@ void pause() {
 // The thread's first contact with the window manager. COM and the shell
 // wait for the first poll with a watched object: a host that only asks the
 // plug-in about itself and unloads it never sets them up on this thread.
-void prepareThread() {
+void PrepareThread() {
     MSG message;
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
 }
 
-void runPolls() {
+void RunPolls() {
     while (watcherRunning.load()) {
-        poll();
+        Poll();
         if (!watcherRunning.load()) break;
-        pause();
+        Pause();
     }
 }
 
 // Whether the thread has ended or runs outside this library's image: once
 // watcherAlive is clear the thread is a few instructions from ExitThread, and
 // the library must not be unmapped under those instructions.
-bool threadOutsideLibrary(HANDLE thread) {
+bool ThreadOutsideLibrary(HANDLE thread) {
     if (WaitForSingleObject(thread, 0) == WAIT_OBJECT_0) return true;
     const HINSTANCE module = common::ThisModule();
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(module);
@@ -116,7 +116,7 @@ bool threadOutsideLibrary(HANDLE thread) {
 
 }  // namespace
 
-void startWatcher() {
+void StartWatcher() {
     if (watcherThread) return;
     // Without its wake event the thread could not be stopped at once; a
     // failure to make either is tried again at the next entry point.
@@ -140,7 +140,7 @@ void stopWatcher() {
     }
     if (wakeEvent) SetEvent(wakeEvent.get());
     for (;;) {
-        if (!watcherAlive.load() && threadOutsideLibrary(watcherThread.get())) return;
+        if (!watcherAlive.load() && ThreadOutsideLibrary(watcherThread.get())) return;
         Sleep(kStopStepMs);
         if (GetTickCount() - start > kStopLimitMs) {
             TerminateThread(watcherThread.get(), 0);
@@ -149,7 +149,7 @@ void stopWatcher() {
     }
 }
 
-void abandonWatcher() {
+void AbandonWatcher() {
     watcherRunning.store(false);
     // The thread is gone already, possibly inside the table lock: touch
     // nothing it might have held, and leave the handles to the process's end.
@@ -163,11 +163,11 @@ DWORD WINAPI watcherThreadProc(void*) {
     watcherStarted.store(true);
     SetEvent(startedEvent.get());
     common::Guarded(0, [] {
-        prepareThread();
+        PrepareThread();
         return 0;
     });
     common::Guarded(0, [] {
-        runPolls();
+        RunPolls();
         return 0;
     });
     watcherAlive.store(false);
