@@ -3,7 +3,7 @@
 // changes controls with messages, presses buttons and keys.
 #pragma once
 
-#include "tests/support/ColorChooser.h"
+#include "tests/support/ColourChooser.h"
 
 #include <windows.h>
 
@@ -45,7 +45,7 @@ void PostKey(HWND window, UINT virtualKey);
 void PostCloseBox(HWND window);
 
 // The platform colour chooser's driver is shared with the form layer's tests.
-using testsupport::ColorChooser;
-using testsupport::WaitForColorChooser;
+using testsupport::ColourChooser;
+using testsupport::WaitForColourChooser;
 
 }  // namespace dialogs

@@ -48,13 +48,13 @@ protected:
     }
 
     // Opens the colour chooser of one swatch.
-    dialogs::ColorChooser openChooser(HWND config, int swatch) {
+    dialogs::ColourChooser openChooser(HWND config, int swatch) {
         dialogs::PostClick(config, swatch);
-        return dialogs::ColorChooser(dialogs::WaitForColorChooser(uiThread, config));
+        return dialogs::ColourChooser(dialogs::WaitForColourChooser(uiThread, config));
     }
     // Confirms `colour` in the chooser of one swatch and waits until it is closed.
     void chooseColour(HWND config, int swatch, COLORREF colour) {
-        const dialogs::ColorChooser chooser = openChooser(config, swatch);
+        const dialogs::ColourChooser chooser = openChooser(config, swatch);
         ASSERT_NE(chooser.window(), nullptr);
         chooser.type(colour);
         chooser.ok();

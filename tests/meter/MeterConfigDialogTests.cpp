@@ -249,7 +249,7 @@ TEST_F(ConfigDialog, ChooserStartsFullyOpenAtTheFieldAndOnlyAConfirmedColourIsTa
         block.labelColor = RGB(70, 80, 90);
         const MeterSettings before = block;
         runConfig(block, [&](HWND dialog) {
-            dialogs::ColorChooser chooser = openChooser(dialog, swatch.id);
+            dialogs::ColourChooser chooser = openChooser(dialog, swatch.id);
             ASSERT_NE(chooser.window(), nullptr);
             EXPECT_EQ(chooser.shown(), before.*swatch.field);
             EXPECT_TRUE(chooser.fullyOpen());
@@ -308,12 +308,12 @@ TEST_F(ConfigDialog, CustomColoursAreSharedByEveryChooserForTheLifeOfTheLibrary)
     constexpr COLORREF kSaved = RGB(17, 119, 221);
     MeterSettings first = defaults();
     runConfig(first, [&](HWND dialog) {
-        dialogs::ColorChooser chooser = openChooser(dialog, IDC_METER_COLOR);
+        dialogs::ColourChooser chooser = openChooser(dialog, IDC_METER_COLOR);
         ASSERT_NE(chooser.window(), nullptr);
-        chooser.pickCustomColor(0);
+        chooser.pickCustomColour(0);
         EXPECT_EQ(chooser.shown(), RGB(0, 0, 0)) << "custom colours start out zero";
         chooser.type(kSaved);
-        chooser.addToCustomColors();
+        chooser.addToCustomColours();
         chooser.cancel();
         ASSERT_TRUE(dialogs::WaitUntilGone(chooser.window()));
         dialogs::PostClick(dialog, IDCANCEL);
@@ -322,9 +322,9 @@ TEST_F(ConfigDialog, CustomColoursAreSharedByEveryChooserForTheLifeOfTheLibrary)
 
     MeterSettings second = defaults();
     runConfig(second, [&](HWND dialog) {
-        dialogs::ColorChooser chooser = openChooser(dialog, IDC_LABEL_COLOR);
+        dialogs::ColourChooser chooser = openChooser(dialog, IDC_LABEL_COLOR);
         ASSERT_NE(chooser.window(), nullptr);
-        chooser.pickCustomColor(0);
+        chooser.pickCustomColour(0);
         EXPECT_EQ(chooser.shown(), kSaved);
         chooser.ok();
         ASSERT_TRUE(dialogs::WaitUntilGone(chooser.window()));

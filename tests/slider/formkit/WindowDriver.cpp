@@ -1,6 +1,6 @@
 #include "tests/slider/formkit/WindowDriver.h"
 
-#include "tests/support/ColorChooser.h"
+#include "tests/support/ColourChooser.h"
 
 #include <vector>
 
@@ -44,9 +44,9 @@ std::string WindowText(HWND window) {
     return text;
 }
 
-COLORREF ChooserColour(HWND chooser) { return testsupport::ColorChooser(chooser).shown(); }
+COLORREF ChooserColour(HWND chooser) { return testsupport::ColourChooser(chooser).shown(); }
 
-void SetChooserColour(HWND chooser, COLORREF colour) { testsupport::ColorChooser(chooser).type(colour); }
+void SetChooserColour(HWND chooser, COLORREF colour) { testsupport::ColourChooser(chooser).type(colour); }
 
 void Press(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
 

@@ -1,4 +1,4 @@
-#include "tests/support/ColorChooser.h"
+#include "tests/support/ColourChooser.h"
 
 #include <colordlg.h>
 
@@ -47,27 +47,27 @@ BOOL CALLBACK TakeOwnedDialog(HWND window, LPARAM lParam) {
 
 }  // namespace
 
-COLORREF ColorChooser::shown() const {
+COLORREF ColourChooser::shown() const {
     return RGB(Field(window_, COLOR_RED), Field(window_, COLOR_GREEN), Field(window_, COLOR_BLUE));
 }
 
-void ColorChooser::type(COLORREF color) const {
+void ColourChooser::type(COLORREF colour) const {
     const std::pair<int, int> fields[] = {
-        {COLOR_RED, GetRValue(color)}, {COLOR_GREEN, GetGValue(color)}, {COLOR_BLUE, GetBValue(color)}};
+        {COLOR_RED, GetRValue(colour)}, {COLOR_GREEN, GetGValue(colour)}, {COLOR_BLUE, GetBValue(colour)}};
     // Setting the text notifies the chooser as typing does.
     for (const auto& [id, value] : fields)
         Send(GetDlgItem(window_, id), WM_SETTEXT, 0,
              reinterpret_cast<LPARAM>(std::to_string(value).c_str()));
 }
 
-bool ColorChooser::fullyOpen() const {
+bool ColourChooser::fullyOpen() const {
     return !IsWindowEnabled(GetDlgItem(window_, COLOR_MIX)) &&
            IsWindowVisible(GetDlgItem(window_, COLOR_RED));
 }
 
-void ColorChooser::addToCustomColors() const { Send(GetDlgItem(window_, COLOR_ADD), BM_CLICK); }
+void ColourChooser::addToCustomColours() const { Send(GetDlgItem(window_, COLOR_ADD), BM_CLICK); }
 
-void ColorChooser::pickCustomColor(int index) const {
+void ColourChooser::pickCustomColour(int index) const {
     RECT area{};
     GetWindowRect(GetDlgItem(window_, COLOR_CUSTOM1), &area);
     const int columns = 8, rows = 2;
@@ -79,10 +79,10 @@ void ColorChooser::pickCustomColor(int index) const {
     Send(window_, WM_LBUTTONUP, 0, at);
 }
 
-void ColorChooser::ok() const { PostClick(window_, IDOK); }
-void ColorChooser::cancel() const { PostClick(window_, IDCANCEL); }
+void ColourChooser::ok() const { PostClick(window_, IDOK); }
+void ColourChooser::cancel() const { PostClick(window_, IDCANCEL); }
 
-HWND WaitForColorChooser(DWORD thread, HWND owner) {
+HWND WaitForColourChooser(DWORD thread, HWND owner) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     for (;;) {
         OwnedDialog search{owner, nullptr};

@@ -7,15 +7,15 @@
 
 namespace testsupport {
 
-class ColorChooser {
+class ColourChooser {
 public:
-    explicit ColorChooser(HWND window) : window_(window) {}
+    explicit ColourChooser(HWND window) : window_(window) {}
     HWND window() const { return window_; }
     COLORREF shown() const;           // the red, green and blue fields
-    void type(COLORREF color) const;  // types into the red, green and blue fields
+    void type(COLORREF colour) const;  // types into the red, green and blue fields
     bool fullyOpen() const;           // the "define custom colours" part is already open
-    void addToCustomColors() const;
-    void pickCustomColor(int index) const;  // a click on custom colour `index` (0..15)
+    void addToCustomColours() const;
+    void pickCustomColour(int index) const;  // a click on custom colour `index` (0..15)
     // Posted: the chooser ends its own modal loop.
     void ok() const;
     void cancel() const;
@@ -26,6 +26,6 @@ private:
 
 // The chooser that `owner` opened on `thread`, once it is shown; null when
 // none is within five seconds.
-HWND WaitForColorChooser(DWORD thread, HWND owner);
+HWND WaitForColourChooser(DWORD thread, HWND owner);
 
 }  // namespace testsupport
