@@ -106,8 +106,12 @@ uint64_t measureRecycleBin(uint64_t* byteTotal, const ShellCalls& shell) {
 
 void PrepareRecycleBin(const ShellCalls& shell) { WalkFolder(CSIDL_BITBUCKET, shell, nullptr); }
 
+// A megabyte of the bin is 2^20 bytes; its inverse is exact in a double.
+constexpr double kMegabytesPerByte = 1.0 / (1 << 20);
+static_assert(kMegabytesPerByte == 9.5367431640625e-07, "one over 2^20");
+
 double binMegabytes(uint64_t byteTotal) {
-    return static_cast<double>(static_cast<int64_t>(byteTotal)) * 9.5367431640625e-07;
+    return static_cast<double>(static_cast<int64_t>(byteTotal)) * kMegabytesPerByte;
 }
 
 int32_t limitPercent(double megabytes, uint32_t limit) {
