@@ -16,9 +16,11 @@ Fn lookup(HMODULE module, const char* name) {
 }
 }  // namespace
 
-PluginLibrary::PluginLibrary(const std::string& name) {
-    const std::string path = PluginDirectory() + "\\" + name + ".dll";
-    module_.reset(LoadLibraryA(path.c_str()));
+PluginLibrary::PluginLibrary(const std::string& name)
+    : PluginLibrary(AtPath{PluginDirectory() + "\\" + name + ".dll"}) {}
+
+PluginLibrary::PluginLibrary(const AtPath& file) {
+    module_.reset(LoadLibraryA(file.path.c_str()));
     resolveEntries();
 }
 

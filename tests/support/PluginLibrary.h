@@ -14,9 +14,15 @@ namespace testsupport {
 // The folder of the 64-bit DLLs under test (TS_PLUGIN_DIR, set by CTest).
 std::string PluginDirectory();
 
+// Names a DLL by its path instead of by its name in PluginDirectory().
+struct AtPath {
+    std::string path;
+};
+
 class PluginLibrary {
 public:
     explicit PluginLibrary(const std::string& name);  // "Meterra" loads Meterra.dll
+    explicit PluginLibrary(const AtPath& file);
     virtual ~PluginLibrary();
     PluginLibrary(const PluginLibrary&) = delete;
     PluginLibrary& operator=(const PluginLibrary&) = delete;
