@@ -22,8 +22,9 @@ void StartPollTimer(const MeterSettings& settings) {
 // A meter switched to CPU after its TSInit takes its sampler reference on
 // first use, so it never samples through a sampler nobody set up.
 void HoldCpuSampler(int32_t entry) {
-    if (meterTable.holdsCpuSampler[entry]) return;
-    meterTable.holdsCpuSampler[entry] = true;
+    bool& holds = meterTable.entries[entry].holdsCpuSampler;
+    if (holds) return;
+    holds = true;
     AcquireCpuSampler();
 }
 
@@ -33,9 +34,7 @@ void InitObject(const host::HostObject& object, MeterSettings& settings) {
     const int32_t i = meterTable.objectCount;
     // A full table refuses the object: it gets no entry and so draws nothing.
     if (i >= kMaxObjects) return;
-    meterTable.objectIds[i] = object.id;
-    meterTable.objectTags[i] = object.tag;
-    meterTable.holdsCpuSampler[i] = false;
+    meterTable.entries[i] = MeterEntry{object.id, object.tag, false};
     settings.slot = i;
     resetHistory();
     meterTable.objectCount = i + 1;
@@ -50,15 +49,12 @@ void InitObject(const host::HostObject& object, MeterSettings& settings) {
 void UninitObject(const host::HostObject& object, const MeterSettings&) {
     if (meterTable.objectCount <= 0) return;
     int32_t i = 0;
-    while (i < meterTable.objectCount && meterTable.objectIds[i] != object.id) ++i;
+    while (i < meterTable.objectCount && meterTable.entries[i].id != object.id) ++i;
     if (i == meterTable.objectCount) return;
 
-    const bool heldSampler = meterTable.holdsCpuSampler[i];
-    for (int32_t j = i + 1; j < meterTable.objectCount; ++j) {
-        meterTable.objectIds[j - 1] = meterTable.objectIds[j];
-        meterTable.objectTags[j - 1] = meterTable.objectTags[j];
-        meterTable.holdsCpuSampler[j - 1] = meterTable.holdsCpuSampler[j];
-    }
+    const bool heldSampler = meterTable.entries[i].holdsCpuSampler;
+    for (int32_t j = i + 1; j < meterTable.objectCount; ++j)
+        meterTable.entries[j - 1] = meterTable.entries[j];
     if (--meterTable.objectCount == 0) StopPollTimer();
     if (heldSampler) releaseCpuSampler();
 }
@@ -66,7 +62,7 @@ void UninitObject(const host::HostObject& object, const MeterSettings&) {
 void DrawObject(const host::HostObject& object, const MeterSettings& settings) {
     HDC dc = host::HandleFromWord<HDC>(object.dc);
     for (int32_t i = 0; i < meterTable.objectCount; ++i) {
-        if (meterTable.objectIds[i] != object.id) continue;
+        if (meterTable.entries[i].id != object.id) continue;
         if (settings.monitor == MONITOR_CPU) HoldCpuSampler(i);
         DrawMeter(dc, object.width, object.height, settings);
     }
@@ -75,7 +71,7 @@ void DrawObject(const host::HostObject& object, const MeterSettings& settings) {
 void CALLBACK pollTimerProc(HWND, UINT, UINT_PTR, DWORD) {
     common::Guarded(0, [] {
         for (int32_t i = 0; i < meterTable.objectCount; ++i)
-            host::PostRedrawRequest(meterTable.objectTags[i], meterTable.objectIds[i]);
+            host::PostRedrawRequest(meterTable.entries[i].tag, meterTable.entries[i].id);
         return 0;
     });
 }

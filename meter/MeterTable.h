@@ -12,12 +12,16 @@ namespace meter {
 
 constexpr int32_t kMaxObjects = 100;
 
-struct MeterTable {
-    int32_t objectIds[kMaxObjects];
-    int32_t objectTags[kMaxObjects];
+struct MeterEntry {
+    int32_t id;   // HostObject.id
+    int32_t tag;  // HostObject.tag
     // Whether the entry holds a reference on the shared CPU sampler; the
     // reference goes with the entry, whatever its block says at TSUninit.
-    bool holdsCpuSampler[kMaxObjects];
+    bool holdsCpuSampler;
+};
+
+struct MeterTable {
+    MeterEntry entries[kMaxObjects];
     int32_t objectCount;
 };
 

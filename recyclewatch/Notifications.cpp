@@ -22,13 +22,13 @@ PollPlan PlanPoll(const WatchTable& table, uint64_t itemCount, uint64_t byteTota
     if (nonEmpty != binWasNonEmpty) {
         binWasNonEmpty = nonEmpty;
         const uint32_t code = nonEmpty ? NOTIFY_BIN_FILLED : NOTIFY_BIN_EMPTY;
-        for (int32_t i = 0; i < live; ++i) plan.posts[plan.count++] = {code, table.objectIds[i]};
+        for (int32_t i = 0; i < live; ++i) plan.posts[plan.count++] = {code, table.entries[i].id};
     }
     if (nonEmpty) {
         const double megabytes = binMegabytes(byteTotal);
         for (int32_t i = 0; i < live; ++i)
-            plan.posts[plan.count++] = {LevelCode(table.objectSettings[i], megabytes),
-                                        table.objectIds[i]};
+            plan.posts[plan.count++] = {LevelCode(table.entries[i].settings, megabytes),
+                                        table.entries[i].id};
     }
     return plan;
 }

@@ -13,7 +13,7 @@ WatcherState state;
 
 int32_t FindEntry(const WatchTable& table, int32_t id) {
     for (int32_t i = 0; i < table.objectCount; ++i)
-        if (table.objectIds[i] == id) return i;
+        if (table.entries[i].id == id) return i;
     return -1;
 }
 
@@ -45,8 +45,7 @@ bool WatchObject(int32_t id, const RecycleWatchSettings& settings) {
     WatchTable& table = state.watchTable;
     const bool accepted = table.objectCount < kMaxWatched;
     if (accepted) {
-        table.objectIds[table.objectCount] = id;
-        table.objectSettings[table.objectCount] = settings;
+        table.entries[table.objectCount] = WatchEntry{id, settings};
         ++table.objectCount;
     }
     if (state.firstInitPending) {
@@ -62,10 +61,7 @@ void UnwatchObject(int32_t id) {
     WatchTable& table = state.watchTable;
     const int32_t found = FindEntry(table, id);
     if (found < 0) return;
-    for (int32_t i = found + 1; i < table.objectCount; ++i) {
-        table.objectIds[i - 1] = table.objectIds[i];
-        table.objectSettings[i - 1] = table.objectSettings[i];
-    }
+    for (int32_t i = found + 1; i < table.objectCount; ++i) table.entries[i - 1] = table.entries[i];
     --table.objectCount;
 }
 
@@ -84,7 +80,7 @@ void ApplyConfig(int32_t id, const RecycleWatchSettings& settings) {
     state.currentCheckInterval = settings.checkInterval;
     state.currentRefreshInterval = settings.refreshInterval;
     const int32_t found = FindEntry(state.watchTable, id);
-    if (found >= 0) state.watchTable.objectSettings[found] = settings;
+    if (found >= 0) state.watchTable.entries[found].settings = settings;
 }
 
 bool HasWatchedObjects() {

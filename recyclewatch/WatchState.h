@@ -15,9 +15,13 @@ namespace recyclewatch {
 
 constexpr int32_t kMaxWatched = 4;
 
+struct WatchEntry {
+    int32_t id;  // HostObject.id
+    RecycleWatchSettings settings;
+};
+
 struct WatchTable {
-    int32_t objectIds[kMaxWatched];
-    RecycleWatchSettings objectSettings[kMaxWatched];
+    WatchEntry entries[kMaxWatched];
     int32_t objectCount;  // entries 0 .. objectCount - 1 are live, in TSInit order
 };
 

@@ -32,7 +32,9 @@ protected:
     void TearDown() override { ResetState(); }
     static std::vector<int32_t> ids() {
         const WatchTable table = SnapshotState().watchTable;
-        return std::vector<int32_t>(table.objectIds, table.objectIds + table.objectCount);
+        std::vector<int32_t> ids;
+        for (int32_t i = 0; i < table.objectCount; ++i) ids.push_back(table.entries[i].id);
+        return ids;
     }
     // A poll that found items, with no host window to post to.
     static void setBinAnnouncedNonEmpty() { AnnouncePoll(1, 0, nullptr); }
@@ -53,7 +55,7 @@ TEST_F(Table, RemovalKeepsTheOrderOfTheOthersWithTheirSettings) {
     WatchObject(30, limits(1, 30));
     UnwatchObject(20);
     EXPECT_EQ(ids(), (std::vector<int32_t>{10, 30}));
-    EXPECT_EQ(SnapshotState().watchTable.objectSettings[1].criticalLimit, 30u);
+    EXPECT_EQ(SnapshotState().watchTable.entries[1].settings.criticalLimit, 30u);
 
     UnwatchObject(99);  // not in the table
     EXPECT_EQ(ids(), (std::vector<int32_t>{10, 30}));
@@ -69,7 +71,7 @@ TEST_F(Table, ADuplicateIdMakesTwoEntriesAndOneRemovalTakesTheFirst) {
     EXPECT_EQ(ids(), (std::vector<int32_t>{7, 7}));
     UnwatchObject(7);
     EXPECT_EQ(ids(), (std::vector<int32_t>{7}));
-    EXPECT_EQ(SnapshotState().watchTable.objectSettings[0].criticalLimit, 200u);
+    EXPECT_EQ(SnapshotState().watchTable.entries[0].settings.criticalLimit, 200u);
 }
 
 TEST_F(Table, TheFirstObjectOfTheProcessSetsTheIntervalsForNewObjects) {
@@ -118,9 +120,9 @@ TEST_F(Table, AppliedSettingsReplaceOnlyTheirEntryWhileIntervalsChangeForAll) {
     const WatcherState state = SnapshotState();
     EXPECT_EQ(state.currentCheckInterval, 9u);
     EXPECT_EQ(state.currentRefreshInterval, 11u);
-    EXPECT_EQ(state.watchTable.objectSettings[2].criticalLimit, 500u);
-    EXPECT_EQ(state.watchTable.objectSettings[2].warningLimit, 42u);
-    for (int i : {0, 1, 3}) EXPECT_EQ(state.watchTable.objectSettings[i].criticalLimit, i + 1u);
+    EXPECT_EQ(state.watchTable.entries[2].settings.criticalLimit, 500u);
+    EXPECT_EQ(state.watchTable.entries[2].settings.warningLimit, 42u);
+    for (int i : {0, 1, 3}) EXPECT_EQ(state.watchTable.entries[i].settings.criticalLimit, i + 1u);
 
     edited.checkInterval = 12;
     ApplyConfig(99, edited);  // configured but not watched
@@ -154,9 +156,7 @@ TEST(LevelRule, CriticalBeforeWarningBeforeFilledAndALimitOfZeroIsNone) {
 WatchTable tableOf(std::initializer_list<std::pair<int32_t, RecycleWatchSettings>> entries) {
     WatchTable table{};
     for (const auto& entry : entries) {
-        table.objectIds[table.objectCount] = entry.first;
-        table.objectSettings[table.objectCount] = entry.second;
-        ++table.objectCount;
+        table.entries[table.objectCount++] = WatchEntry{entry.first, entry.second};
     }
     return table;
 }
