@@ -13,17 +13,17 @@
 
 namespace meter {
 
-MeterSettings* dialogSettings = nullptr;
-COLORREF customColors[16] = {};
-
 namespace {
+
+// Shared by every colour chooser the dialogs open, for the library's life.
+COLORREF customColors[16] = {};
 
 // Item index = monitor kind.
 constexpr const char* kMonitorNames[MONITOR_KINDS] = {"CPU", "Memory", "Battery"};
 
 // Each dialog keeps the block it was opened for: TSConfig may run again for
 // another object while this one is open, since Tesselon's messages are still
-// dispatched, and dialogSettings then names the newer block.
+// dispatched, so no single process-wide "block being edited" would do.
 MeterSettings* BlockOf(HWND dialog) {
     return reinterpret_cast<MeterSettings*>(GetWindowLongPtrA(dialog, DWLP_USER));
 }
@@ -137,7 +137,6 @@ void PaintSwatch(HDC dc, const RECT& item, COLORREF colour) {
 }
 
 int32_t RunConfigDialog(MeterSettings& settings, HWND owner) {
-    dialogSettings = &settings;
     DialogBoxParamA(common::ThisModule(), MAKEINTRESOURCEA(IDD_METER_CONFIG), owner, configDialogProc,
                     reinterpret_cast<LPARAM>(&settings));
     return 1;

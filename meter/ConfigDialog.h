@@ -9,11 +9,6 @@
 
 namespace meter {
 
-// The block the most recently opened dialog edits.
-extern MeterSettings* dialogSettings;
-// Shared by every colour chooser the dialogs open, for the library's life.
-extern COLORREF customColors[16];
-
 // Runs the dialog modally over the block, owned by `owner`; returns 1 after OK
 // and after Cancel alike.
 int32_t RunConfigDialog(MeterSettings& settings, HWND owner);

@@ -38,7 +38,6 @@ void InitObject(const host::HostObject& object, MeterSettings& settings) {
     settings.slot = i;
     resetHistory();
     meterTable.objectCount = i + 1;
-    ReadVersion();
     if (settings.monitor == MONITOR_CPU) HoldCpuSampler(i);
     // Normally the first meter starts the timer; one that could not be made
     // (out of USER objects) is tried again by the next meter, or polling

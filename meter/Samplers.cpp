@@ -16,11 +16,6 @@ int32_t ringPosition[MONITOR_KINDS];
 
 namespace {
 
-OSVERSIONINFOA versionInfo;
-MEMORYSTATUS memoryStatus;
-SYSTEM_POWER_STATUS powerStatus;
-PDH_FMT_COUNTERVALUE cpuValue;
-
 constexpr DWORD kCpuUsageBufferSize = 4096;
 BYTE cpuUsageBuffer[kCpuUsageBufferSize];
 
@@ -123,6 +118,9 @@ void QueryCpuUsage(HKEY key) {
 }
 
 void setUpCpuSampler(CpuSampler& s) {
+    OSVERSIONINFOA versionInfo{};
+    versionInfo.dwOSVersionInfoSize = sizeof versionInfo;
+    GetVersionExA(&versionInfo);
     if (versionInfo.dwPlatformId == VER_PLATFORM_WIN32_NT) useCounterLibrary = true;
     if (useCounterLibrary) {
         s.library.load(counterLibraryName);
@@ -145,6 +143,7 @@ int8_t SampleCpu() {
     if (useCounterLibrary) {
         if (!s.library.ready()) return 0;
         s.library.collectQueryData(s.library.query.get());
+        PDH_FMT_COUNTERVALUE cpuValue{};
         s.library.getFormattedValue(s.library.counter, PDH_FMT_LONG, nullptr, &cpuValue);
         return static_cast<int8_t>(cpuValue.longValue & 0xFF);
     }
@@ -156,15 +155,6 @@ int8_t SampleCpu() {
 
 void resetHistory() {
     std::memset(historyRing, 0, sizeof historyRing);
-    std::memset(&versionInfo, 0, sizeof versionInfo);
-    std::memset(&memoryStatus, 0, sizeof memoryStatus);
-    std::memset(&cpuValue, 0, sizeof cpuValue);
-    std::memset(&powerStatus, 0, sizeof powerStatus);
-}
-
-void ReadVersion() {
-    versionInfo.dwOSVersionInfoSize = sizeof versionInfo;
-    GetVersionExA(&versionInfo);
 }
 
 void AcquireCpuSampler() {
@@ -186,15 +176,19 @@ void takeSample(int32_t monitor) {
     case MONITOR_CPU:
         sample = SampleCpu();
         break;
-    case MONITOR_MEMORY:
+    case MONITOR_MEMORY: {
+        MEMORYSTATUS memoryStatus{};
         memoryStatus.dwLength = sizeof memoryStatus;
         GlobalMemoryStatus(&memoryStatus);
         sample = static_cast<int8_t>(memoryStatus.dwMemoryLoad & 0xFF);
         break;
-    case MONITOR_BATTERY:
+    }
+    case MONITOR_BATTERY: {
+        SYSTEM_POWER_STATUS powerStatus{};
         GetSystemPowerStatus(&powerStatus);
         sample = static_cast<int8_t>(powerStatus.BatteryLifePercent);
         break;
+    }
     default:
         return;
     }

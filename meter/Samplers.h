@@ -20,7 +20,6 @@ inline int32_t RingWidth(int32_t width) {
 }
 
 void resetHistory();
-void ReadVersion();
 
 // The CPU sampler is shared: set up when its first user acquires it and
 // released when its last user lets go, so no sample ever reaches a closed

@@ -97,10 +97,7 @@ TEST_F(Rings, AMonitorOutsideTheKindsTakesNoSampleAndMovesNoPosition) {
 
 class CpuSampler : public ::testing::Test {
 protected:
-    void SetUp() override {
-        resetHistory();
-        ReadVersion();
-    }
+    void SetUp() override { resetHistory(); }
     void TearDown() override {
         while (CpuSamplerUsers() > 0) releaseCpuSampler();
         SetCounterLibraryName("PDH.DLL");
