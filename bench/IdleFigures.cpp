@@ -12,9 +12,7 @@
 
 #include <windows.h>
 
-#ifdef TS_BENCH_SLIDER_SETTINGS
 #include "slider/SliderSettings.h"
-#endif
 
 #include <algorithm>
 #include <memory>
@@ -95,7 +93,6 @@ void CALLBACK FormTimer(HWND, UINT, UINT_PTR timer, DWORD) {
     }
 }
 
-#ifdef TS_BENCH_SLIDER_SETTINGS
 
 Row SliderFormIdle(const Effort& effort, const CpuSpent& baseline) {
     const std::string figure = "Idle: open Sliderra form";
@@ -117,7 +114,7 @@ Row SliderFormIdle(const Effort& effort, const CpuSpent& baseline) {
     sliderra.uninit(&object, &settings);
     if (!watch.measured)
         return Row{figure, "-", "-", "-", "< 2% of a core",
-                   "not measurable yet: TSConfig returns without keeping a form open"};
+                   "not measured: TSConfig returned without keeping a form open"};
     const double cpu = watch.spent.process;
     const double percent = 100.0 * cpu / effort.idleSeconds;
     return Row{figure, Spent(watch.spent) + ", " + PercentOfCore(cpu, effort.idleSeconds),
@@ -125,14 +122,6 @@ Row SliderFormIdle(const Effort& effort, const CpuSpent& baseline) {
                "< 2% of a core", Verdict(percent < 2.0)};
 }
 
-#else
-
-Row SliderFormIdle(const Effort&, const CpuSpent&) {
-    return Row{"Idle: open Sliderra form", "-", "-", "-", "< 2% of a core",
-               "not measurable yet: Sliderra's settings block is not in this tree"};
-}
-
-#endif
 
 // Tesselon's first call right after loading the library: the watcher must
 // not hold up the host's start. A fresh load per round, so every call is a first.

@@ -23,7 +23,7 @@ bool PluginBuilt(const char* name) {
 }
 
 Row NotBuilt(const std::string& figure, const char* plugin) {
-    return Row{figure, "-", "-", "-", "-", std::string("not measurable yet: ") + plugin + ".dll not built"};
+    return Row{figure, "-", "-", "-", "-", std::string("not measured: ") + plugin + ".dll not found"};
 }
 
 }  // namespace bench

@@ -9,15 +9,12 @@
 #include "tests/support/DibCanvas.h"
 #include "tests/support/PluginLibrary.h"
 
-#ifdef TS_BENCH_SLIDER_SETTINGS
 #include "slider/SliderSettings.h"
-#endif
 
 #include <cstring>
 
 namespace bench {
 
-#ifdef TS_BENCH_SLIDER_SETTINGS
 
 namespace {
 
@@ -284,15 +281,5 @@ void SliderFigures(Report& report, const Effort& effort) {
     sliderra.uninit(&object, &settings);
 }
 
-#else
-
-void SliderFigures(Report& report, const Effort&) {
-    report.add(Row{"Sliderra TSDrawMsg, two theme bitmaps", "-", "-", "-", "<= 1.3",
-                   "not measurable yet: Sliderra is not in this tree"});
-    report.add(Row{"Sliderra mouse hook, per mouse message", "-", "-", "-", "<= 1.3",
-                   "not measurable yet: Sliderra is not in this tree"});
-}
-
-#endif
 
 }  // namespace bench

@@ -8,15 +8,12 @@
 #include <objbase.h>
 #include <shellapi.h>
 
-#ifdef TS_BENCH_WATCHER_CORE
 #include "recyclewatch/BinMeasure.h"
-#endif
 
 #include <vector>
 
 namespace bench {
 
-#ifdef TS_BENCH_WATCHER_CORE
 
 namespace {
 
@@ -82,13 +79,5 @@ void WatcherFigures(Report& report, const Effort& effort) {
     CoUninitialize();
 }
 
-#else
-
-void WatcherFigures(Report& report, const Effort&) {
-    report.add(Row{"Trashwatch measureRecycleBin", "-", "-", "-", "-",
-                   "not measurable yet: the watcher's core is not built"});
-}
-
-#endif
 
 }  // namespace bench
