@@ -43,7 +43,7 @@ void ShowStatus(HWND dialog, const RecycleWatchSettings& settings) {
     uint64_t byteTotal = 0;
     const uint64_t itemCount = measureRecycleBin(&byteTotal);
     const StatusSentence sentence =
-        StatusSentence(common::ThisModule(), itemCount, byteTotal, settings);
+        FormatStatusSentence(common::ThisModule(), itemCount, byteTotal, settings);
     SetDlgItemTextA(dialog, IDC_STATUS, sentence.text);
 }
 
@@ -89,8 +89,8 @@ BOOL OnCommand(HWND dialog, int id) {
 
 }  // namespace
 
-StatusSentence StatusSentence(HINSTANCE module, uint64_t itemCount, uint64_t byteTotal,
-                              const RecycleWatchSettings& settings) {
+StatusSentence FormatStatusSentence(HINSTANCE module, uint64_t itemCount, uint64_t byteTotal,
+                                    const RecycleWatchSettings& settings) {
     StatusSentence result = {};
     char format[kSentenceSize] = {};
     if (LoadStringA(module, IDS_STATUS_FORMAT, format, kSentenceSize) <= 0) {

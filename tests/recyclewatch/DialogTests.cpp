@@ -161,7 +161,7 @@ TEST_F(Dialog, TheStatusSentenceWritesTheMegabytesAsCDoes) {
     const RecycleWatchSettings settings = block(4, 16, 0, 0, 0, 0);
     for (const Case& c : cases) {
         const recyclewatch::StatusSentence shown =
-            recyclewatch::StatusSentence(trashwatch->module(), 7, c.bytes, settings);
+            recyclewatch::FormatStatusSentence(trashwatch->module(), 7, c.bytes, settings);
         EXPECT_EQ(std::string(shown.text), sentence(c.megabytes, 7, 0, 0)) << c.bytes << " bytes";
     }
 }
