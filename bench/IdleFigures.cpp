@@ -7,12 +7,11 @@
 #include "bench/MeterIdleBaseline.h"
 #include "host/HostContract.h"
 #include "meter/MeterSettings.h"
+#include "slider/SliderSettings.h"
 #include "tests/support/DibCanvas.h"
 #include "tests/support/PluginLibrary.h"
 
 #include <windows.h>
-
-#include "slider/SliderSettings.h"
 
 #include <algorithm>
 #include <memory>
@@ -93,7 +92,6 @@ void CALLBACK FormTimer(HWND, UINT, UINT_PTR timer, DWORD) {
     }
 }
 
-
 Row SliderFormIdle(const Effort& effort, const CpuSpent& baseline) {
     const std::string figure = "Idle: open Sliderra form";
     if (!PluginBuilt("Sliderra")) return NotBuilt(figure, "Sliderra");
@@ -121,7 +119,6 @@ Row SliderFormIdle(const Effort& effort, const CpuSpent& baseline) {
                Spent(baseline) + ": nothing loaded", Ratio(baseline.process > 0 ? cpu / baseline.process : 0),
                "< 2% of a core", Verdict(percent < 2.0)};
 }
-
 
 // Tesselon's first call right after loading the library: the watcher must
 // not hold up the host's start. A fresh load per round, so every call is a first.

@@ -7,10 +7,9 @@
 #include "bench/SliderScene.h"
 #include "host/HostContract.h"
 #include "meter/MeterSettings.h"
+#include "slider/SliderSettings.h"
 #include "tests/support/DibCanvas.h"
 #include "tests/support/PluginLibrary.h"
-
-#include "slider/SliderSettings.h"
 
 #include <cstring>
 #include <functional>

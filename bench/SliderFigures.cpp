@@ -6,15 +6,13 @@
 #include "bench/SliderScene.h"
 #include "common/Raii.h"
 #include "host/HostContract.h"
+#include "slider/SliderSettings.h"
 #include "tests/support/DibCanvas.h"
 #include "tests/support/PluginLibrary.h"
-
-#include "slider/SliderSettings.h"
 
 #include <cstring>
 
 namespace bench {
-
 
 namespace {
 
@@ -26,13 +24,19 @@ void SetName(char (&field)[slider::kNameFieldSize], const char* name) {
     std::strncpy(field, name, sizeof field);
 }
 
+HBITMAP LoadThemeBitmap(const std::string& path) {
+    return static_cast<HBITMAP>(
+        LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+}
+
 // The same two bitmaps, loaded the same way, each selected into a memory DC
 // once: per draw only the two stretches remain.
 class BareStretch {
 public:
     BareStretch(const ThemeSetup& theme, int thumbPos, int thumbExtent)
         : thumbLeft_(thumbPos - thumbExtent / 2), thumbExtent_(thumbExtent),
-          background_(Load(theme.path(ThemeSetup::kBackground))), thumb_(Load(theme.path(ThemeSetup::kThumb))),
+          background_(LoadThemeBitmap(theme.path(ThemeSetup::kBackground))),
+          thumb_(LoadThemeBitmap(theme.path(ThemeSetup::kThumb))),
           backgroundDc_(CreateCompatibleDC(nullptr)), thumbDc_(CreateCompatibleDC(nullptr)),
           selectBackground_(backgroundDc_.get(), background_.get()), selectThumb_(thumbDc_.get(), thumb_.get()) {}
 
@@ -44,10 +48,6 @@ public:
     }
 
 private:
-    static HBITMAP Load(const std::string& path) {
-        return static_cast<HBITMAP>(
-            LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
-    }
     int thumbLeft_;
     int thumbExtent_;
     // Declared in this order so the bitmaps leave their DCs before either goes.
@@ -65,7 +65,8 @@ class SharedDcStretch {
 public:
     SharedDcStretch(const ThemeSetup& theme, int thumbPos, int thumbExtent)
         : thumbLeft_(thumbPos - thumbExtent / 2), thumbExtent_(thumbExtent),
-          background_(Load(theme.path(ThemeSetup::kBackground))), thumb_(Load(theme.path(ThemeSetup::kThumb))),
+          background_(LoadThemeBitmap(theme.path(ThemeSetup::kBackground))),
+          thumb_(LoadThemeBitmap(theme.path(ThemeSetup::kThumb))),
           dc_(CreateCompatibleDC(nullptr)) {}
 
     void draw(HDC dc) const {
@@ -79,10 +80,6 @@ public:
     }
 
 private:
-    static HBITMAP Load(const std::string& path) {
-        return static_cast<HBITMAP>(
-            LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
-    }
     int thumbLeft_;
     int thumbExtent_;
     common::UniqueBitmap background_;
@@ -280,6 +277,5 @@ void SliderFigures(Report& report, const Effort& effort) {
         report.note("  note: " + std::to_string(mover.missed()) + " cursor moves reached no hook");
     sliderra.uninit(&object, &settings);
 }
-
 
 }  // namespace bench

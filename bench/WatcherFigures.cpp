@@ -3,17 +3,15 @@
 #include "bench/Figures.h"
 
 #include "bench/SandboxTrash.h"
+#include "recyclewatch/BinMeasure.h"
 
 #include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>
 
-#include "recyclewatch/BinMeasure.h"
-
 #include <vector>
 
 namespace bench {
-
 
 namespace {
 
@@ -78,6 +76,5 @@ void WatcherFigures(Report& report, const Effort& effort) {
     }
     CoUninitialize();
 }
-
 
 }  // namespace bench
