@@ -1,6 +1,7 @@
 #include "tests/support/FailureInjection.h"
 
 #include "tests/support/Fuzz.h"
+#include "tests/support/HostWindow.h"
 #include "tests/support/ImportTable.h"
 #include "tests/support/PluginLibrary.h"
 
@@ -427,6 +428,21 @@ void Collect(std::vector<T>& list, std::vector<std::string>& found, const char* 
 }
 
 }  // namespace
+
+void ExpectNothingLeftAfter(const InjectionRun& run, DWORD handlesBefore) {
+    SCOPED_TRACE(std::string(FamilyName(run.family)) + " call " + std::to_string(run.n) +
+                 (run.function.empty() ? "" : " (" + run.function + ")"));
+    PumpMessages(std::chrono::milliseconds(0));
+    const auto left = injection::Leftovers();
+    EXPECT_TRUE(left.empty()) << left.size() << " left behind, first: " << (left.empty() ? "" : left[0]);
+    EXPECT_EQ(ProcessHandleCount(), handlesBefore) << "kernel handles";
+}
+
+void PrintInjectionRuns(const char* scenario, const std::vector<InjectionRun>& runs) {
+    std::printf("%s: %zu runs with a failure\n", scenario, runs.size());
+    for (const InjectionRun& run : runs)
+        std::printf("  %s #%d %s\n", FamilyName(run.family), run.n, run.function.c_str());
+}
 
 const char* FamilyName(Family family) {
     switch (family) {

@@ -72,6 +72,12 @@ std::vector<InjectionRun> RunWithEachFailure(const std::function<void()>& scenar
                                              int runsPerFamily = 0,
                                              const std::vector<Family>& families = {std::begin(kFamilies),
                                                                                      std::end(kFamilies)});
+// The checks after a run, with the DLL unloaded again: it left no object of
+// its wrappers behind and the process holds as many kernel handles as before.
+void ExpectNothingLeftAfter(const InjectionRun& run, DWORD handlesBefore);
+// Lists the runs that injected a failure, one a line, under the scenario's name.
+void PrintInjectionRuns(const char* scenario, const std::vector<InjectionRun>& runs);
+
 // The families for a DLL whose start-up code links the POSIX thread library,
 // as the 64-bit builds do (the suites' thread model): that library uses the
 // blocks it allocates unchecked, so the memory family is left to the 32-bit
