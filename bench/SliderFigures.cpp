@@ -100,14 +100,6 @@ slider::SliderSettings ThemedSlider(testsupport::PluginLibrary& sliderra) {
     return settings;
 }
 
-int DifferingPixels(const testsupport::DibCanvas& a, const testsupport::DibCanvas& b) {
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) ++differing;
-    return differing;
-}
-
 LRESULT CALLBACK EmptyHook(int, WPARAM, LPARAM) { return 0; }
 
 // The timing probe: the newest hook, so the first called; it times the rest
@@ -227,9 +219,7 @@ void SliderFigures(Report& report, const Effort& effort) {
     BareStretch bare(theme, settings.thumbPos, settings.thumbExtent);
     sliderra.drawMsg(&object, &settings);
     bare.draw(reference.dc());
-    const int differing = DifferingPixels(canvas, reference);
-    const std::string picture =
-        differing == 0 ? "same picture" : "picture differs in " + std::to_string(differing) + " px";
+    const std::string picture = SamePicture(canvas, reference);
     const Comparison draw = Compare(Side{[&] { sliderra.drawMsg(&object, &settings); }, nullptr},
                                     Side{[&] { bare.draw(canvas.dc()); }, nullptr}, effort);
     report.add(Row{"Sliderra TSDrawMsg, 150 x 24, two theme bitmaps", Duration(draw.candidateSeconds),

@@ -20,6 +20,8 @@ namespace testsupport {
 
 namespace {
 
+using namespace imports;
+
 // ---- The armed failure --------------------------------------------------
 
 std::atomic<int> armedFamily{-1};
@@ -63,15 +65,6 @@ Fn As(void* address) { return reinterpret_cast<Fn>(address); }
 
 // ---- Memory ----------------------------------------------------------------
 
-void* (*realMalloc)(size_t);
-void* (*realCalloc)(size_t, size_t);
-void* (*realRealloc)(void*, size_t);
-char* (*realStrdup)(const char*);
-LPVOID(WINAPI* realHeapAlloc)(HANDLE, DWORD, SIZE_T);
-LPVOID(WINAPI* realHeapReAlloc)(HANDLE, DWORD, LPVOID, SIZE_T);
-HLOCAL(WINAPI* realLocalAlloc)(UINT, SIZE_T);
-HGLOBAL(WINAPI* realGlobalAlloc)(UINT, SIZE_T);
-
 void* NoMemory() {
     errno = ENOMEM;
     return nullptr;
@@ -109,14 +102,8 @@ HGLOBAL WINAPI InjectGlobalAlloc(UINT flags, SIZE_T size) {
 
 // ---- GDI and USER objects ------------------------------------------------------
 
-HDC(WINAPI* realCreateCompatibleDC)(HDC);
-HBRUSH(WINAPI* realCreateSolidBrush)(COLORREF);
-HBRUSH(WINAPI* realCreateBrushIndirect)(const LOGBRUSH*);
-HPEN(WINAPI* realCreatePen)(int, int, COLORREF);
 HFONT(WINAPI* realCreateFontA)(int, int, int, int, int, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
                                DWORD, DWORD, LPCSTR);
-HFONT(WINAPI* realCreateFontIndirectA)(const LOGFONTA*);
-HBITMAP(WINAPI* realCreateCompatibleBitmap)(HDC, int, int);
 HBITMAP(WINAPI* realCreateDIBSection)(HDC, const BITMAPINFO*, UINT, void**, HANDLE, DWORD);
 HGDIOBJ(WINAPI* realSelectObject)(HDC, HGDIOBJ);
 HWND(WINAPI* realCreateWindowExA)(DWORD, LPCSTR, LPCSTR, DWORD, int, int, int, int, HWND, HMENU,
