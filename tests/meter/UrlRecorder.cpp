@@ -10,7 +10,7 @@ namespace {
 
 constexpr char kRecordSwitch[] = "--record-url";
 
-bool readDefault(const std::string& key, std::string& value) {
+bool ReadDefault(const std::string& key, std::string& value) {
     HKEY handle = nullptr;
     if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_QUERY_VALUE, &handle) != ERROR_SUCCESS)
         return false;
@@ -23,7 +23,7 @@ bool readDefault(const std::string& key, std::string& value) {
     return ok;
 }
 
-bool writeDefault(const std::string& key, const std::string& value) {
+bool WriteDefault(const std::string& key, const std::string& value) {
     HKEY handle = nullptr;
     if (RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
                         &handle, nullptr) != ERROR_SUCCESS)
@@ -44,13 +44,13 @@ UrlRecorder::UrlRecorder(const std::string& scheme)
     GetModuleFileNameA(nullptr, program, MAX_PATH);
     file_ = std::string(folder) + "meterra-url-" + std::to_string(GetCurrentProcessId()) + ".txt";
     DeleteFileA(file_.c_str());
-    hadCommand_ = readDefault(commandKey_, previousCommand_);
-    installed_ = writeDefault(commandKey_, std::string("\"") + program + "\" " + kRecordSwitch +
+    hadCommand_ = ReadDefault(commandKey_, previousCommand_);
+    installed_ = WriteDefault(commandKey_, std::string("\"") + program + "\" " + kRecordSwitch +
                                                " \"%1\" \"" + file_ + "\"");
 }
 
 UrlRecorder::~UrlRecorder() {
-    if (hadCommand_) writeDefault(commandKey_, previousCommand_);
+    if (hadCommand_) WriteDefault(commandKey_, previousCommand_);
     else RegDeleteKeyA(HKEY_CLASSES_ROOT, commandKey_.c_str());
     DeleteFileA(file_.c_str());
 }

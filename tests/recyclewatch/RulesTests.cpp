@@ -14,7 +14,7 @@ namespace {
 
 constexpr uint64_t kMiB = 1ull << 20;
 
-RecycleWatchSettings limits(uint32_t notifyCritical, uint32_t criticalLimit,
+RecycleWatchSettings Limits(uint32_t notifyCritical, uint32_t criticalLimit,
                             uint32_t notifyWarning = 0, uint32_t warningLimit = 0) {
     RecycleWatchSettings settings{};
     settings.checkInterval = 4;
@@ -41,18 +41,18 @@ protected:
 };
 
 TEST_F(Table, FourObjectsFillItAndAFifthIsRefusedButStillResetsTheAnnouncedState) {
-    for (int32_t id = 1; id <= 4; ++id) EXPECT_TRUE(WatchObject(id, limits(0, 0)));
+    for (int32_t id = 1; id <= 4; ++id) EXPECT_TRUE(WatchObject(id, Limits(0, 0)));
     setBinAnnouncedNonEmpty();
     ASSERT_TRUE(SnapshotState().binWasNonEmpty);
-    EXPECT_FALSE(WatchObject(5, limits(1, 1)));
+    EXPECT_FALSE(WatchObject(5, Limits(1, 1)));
     EXPECT_EQ(ids(), (std::vector<int32_t>{1, 2, 3, 4}));
     EXPECT_FALSE(SnapshotState().binWasNonEmpty);
 }
 
 TEST_F(Table, RemovalKeepsTheOrderOfTheOthersWithTheirSettings) {
-    WatchObject(10, limits(1, 10));
-    WatchObject(20, limits(1, 20));
-    WatchObject(30, limits(1, 30));
+    WatchObject(10, Limits(1, 10));
+    WatchObject(20, Limits(1, 20));
+    WatchObject(30, Limits(1, 30));
     UnwatchObject(20);
     EXPECT_EQ(ids(), (std::vector<int32_t>{10, 30}));
     EXPECT_EQ(SnapshotState().watchTable.entries[1].settings.criticalLimit, 30u);
@@ -66,8 +66,8 @@ TEST_F(Table, RemovalKeepsTheOrderOfTheOthersWithTheirSettings) {
 }
 
 TEST_F(Table, ADuplicateIdMakesTwoEntriesAndOneRemovalTakesTheFirst) {
-    WatchObject(7, limits(1, 100));
-    WatchObject(7, limits(1, 200));
+    WatchObject(7, Limits(1, 100));
+    WatchObject(7, Limits(1, 200));
     EXPECT_EQ(ids(), (std::vector<int32_t>{7, 7}));
     UnwatchObject(7);
     EXPECT_EQ(ids(), (std::vector<int32_t>{7}));
@@ -75,7 +75,7 @@ TEST_F(Table, ADuplicateIdMakesTwoEntriesAndOneRemovalTakesTheFirst) {
 }
 
 TEST_F(Table, TheFirstObjectOfTheProcessSetsTheIntervalsForNewObjects) {
-    RecycleWatchSettings first = limits(1, 5, 1, 6);
+    RecycleWatchSettings first = Limits(1, 5, 1, 6);
     first.checkInterval = 30;
     first.refreshInterval = 60;
     WatchObject(1, first);
@@ -99,7 +99,7 @@ TEST_F(Table, DefaultsBeforeAnyObjectAreFourAndSixteenSeconds) {
 }
 
 TEST_F(Table, OnlyTheFirstConfigurationShowsTheBlocksOwnIntervals) {
-    RecycleWatchSettings block = limits(1, 5);
+    RecycleWatchSettings block = Limits(1, 5);
     block.checkInterval = 77;
     block.refreshInterval = 88;
     PrepareConfig(block);
@@ -112,8 +112,8 @@ TEST_F(Table, OnlyTheFirstConfigurationShowsTheBlocksOwnIntervals) {
 }
 
 TEST_F(Table, AppliedSettingsReplaceOnlyTheirEntryWhileIntervalsChangeForAll) {
-    for (int32_t id = 1; id <= 4; ++id) WatchObject(id, limits(1, id));
-    RecycleWatchSettings edited = limits(0, 500, 1, 42);
+    for (int32_t id = 1; id <= 4; ++id) WatchObject(id, Limits(1, id));
+    RecycleWatchSettings edited = Limits(0, 500, 1, 42);
     edited.checkInterval = 9;
     edited.refreshInterval = 11;
     ApplyConfig(3, edited);  // table index 2
@@ -138,22 +138,22 @@ TEST(LevelRule, CriticalBeforeWarningBeforeFilledAndALimitOfZeroIsNone) {
         uint32_t code;
     };
     const Case cases[] = {
-        {"no flags", limits(0, 10, 0, 5), 50, NOTIFY_BIN_FILLED},
-        {"above the critical limit", limits(1, 10), 12, NOTIFY_BIN_CRITICAL},
-        {"exactly at the critical limit", limits(1, 10), 10, NOTIFY_BIN_CRITICAL},
-        {"just below the critical limit", limits(1, 10), 9.99, NOTIFY_BIN_FILLED},
-        {"above both, both flags", limits(1, 10, 1, 5), 12, NOTIFY_BIN_CRITICAL},
-        {"above both, warning flag only", limits(0, 10, 1, 5), 12, NOTIFY_BIN_WARNING},
-        {"below critical, above warning", limits(1, 10, 1, 5), 7, NOTIFY_BIN_WARNING},
-        {"critical limit 0 with its flag", limits(1, 0), 1e6, NOTIFY_BIN_FILLED},
-        {"warning limit 0 with its flag", limits(0, 0, 1, 0), 1e6, NOTIFY_BIN_FILLED},
-        {"any nonzero word is a set flag", limits(0xFFFFFFFF, 1, 7, 1), 1, NOTIFY_BIN_CRITICAL},
-        {"flag set, limit not reached", limits(1, 100, 1, 100), 0, NOTIFY_BIN_FILLED},
+        {"no flags", Limits(0, 10, 0, 5), 50, NOTIFY_BIN_FILLED},
+        {"above the critical limit", Limits(1, 10), 12, NOTIFY_BIN_CRITICAL},
+        {"exactly at the critical limit", Limits(1, 10), 10, NOTIFY_BIN_CRITICAL},
+        {"just below the critical limit", Limits(1, 10), 9.99, NOTIFY_BIN_FILLED},
+        {"above both, both flags", Limits(1, 10, 1, 5), 12, NOTIFY_BIN_CRITICAL},
+        {"above both, warning flag only", Limits(0, 10, 1, 5), 12, NOTIFY_BIN_WARNING},
+        {"below critical, above warning", Limits(1, 10, 1, 5), 7, NOTIFY_BIN_WARNING},
+        {"critical limit 0 with its flag", Limits(1, 0), 1e6, NOTIFY_BIN_FILLED},
+        {"warning limit 0 with its flag", Limits(0, 0, 1, 0), 1e6, NOTIFY_BIN_FILLED},
+        {"any nonzero word is a set flag", Limits(0xFFFFFFFF, 1, 7, 1), 1, NOTIFY_BIN_CRITICAL},
+        {"flag set, limit not reached", Limits(1, 100, 1, 100), 0, NOTIFY_BIN_FILLED},
     };
     for (const auto& c : cases) EXPECT_EQ(LevelCode(c.settings, c.megabytes), c.code) << c.name;
 }
 
-WatchTable tableOf(std::initializer_list<std::pair<int32_t, RecycleWatchSettings>> entries) {
+WatchTable TableOf(std::initializer_list<std::pair<int32_t, RecycleWatchSettings>> entries) {
     WatchTable table{};
     for (const auto& entry : entries) {
         table.entries[table.objectCount++] = WatchEntry{entry.first, entry.second};
@@ -161,47 +161,47 @@ WatchTable tableOf(std::initializer_list<std::pair<int32_t, RecycleWatchSettings
     return table;
 }
 
-std::vector<Notification> posts(const PollPlan& plan) {
+std::vector<Notification> PostsOf(const PollPlan& plan) {
     return std::vector<Notification>(plan.posts, plan.posts + plan.count);
 }
 
 TEST(PollPlanning, ChangesGoToEveryObjectBeforeTheLevelsInTableOrder) {
-    const WatchTable table = tableOf({{'A', limits(0, 0)}, {'B', limits(1, 10)}});
+    const WatchTable table = TableOf({{'A', Limits(0, 0)}, {'B', Limits(1, 10)}});
     bool announced = false;
-    EXPECT_EQ(posts(PlanPoll(table, 5, 12 * kMiB, announced)),
+    EXPECT_EQ(PostsOf(PlanPoll(table, 5, 12 * kMiB, announced)),
               (std::vector<Notification>{{NOTIFY_BIN_FILLED, 'A'},
                                          {NOTIFY_BIN_FILLED, 'B'},
                                          {NOTIFY_BIN_FILLED, 'A'},
                                          {NOTIFY_BIN_CRITICAL, 'B'}}));
     EXPECT_TRUE(announced);
-    EXPECT_EQ(posts(PlanPoll(table, 5, 12 * kMiB, announced)),
+    EXPECT_EQ(PostsOf(PlanPoll(table, 5, 12 * kMiB, announced)),
               (std::vector<Notification>{{NOTIFY_BIN_FILLED, 'A'}, {NOTIFY_BIN_CRITICAL, 'B'}}))
         << "an unchanged bin posts the levels only";
 
-    EXPECT_EQ(posts(PlanPoll(table, 0, 0, announced)),
+    EXPECT_EQ(PostsOf(PlanPoll(table, 0, 0, announced)),
               (std::vector<Notification>{{NOTIFY_BIN_EMPTY, 'A'}, {NOTIFY_BIN_EMPTY, 'B'}}));
     EXPECT_FALSE(announced);
-    EXPECT_TRUE(posts(PlanPoll(table, 0, 0, announced)).empty()) << "silence while empty";
+    EXPECT_TRUE(PostsOf(PlanPoll(table, 0, 0, announced)).empty()) << "silence while empty";
 }
 
 TEST(PollPlanning, AFirstObjectWithItemsHearsFilledTwice) {
-    const WatchTable table = tableOf({{42, limits(0, 0)}});
+    const WatchTable table = TableOf({{42, Limits(0, 0)}});
     bool announced = false;
-    EXPECT_EQ(posts(PlanPoll(table, 1, 0, announced)),
+    EXPECT_EQ(PostsOf(PlanPoll(table, 1, 0, announced)),
               (std::vector<Notification>{{NOTIFY_BIN_FILLED, 42}, {NOTIFY_BIN_FILLED, 42}}));
 }
 
 TEST(PollPlanning, ItemsWithoutSizeStillMakeTheBinNonEmpty) {
-    const WatchTable table = tableOf({{1, limits(1, 10)}});
+    const WatchTable table = TableOf({{1, Limits(1, 10)}});
     bool announced = true;
-    EXPECT_EQ(posts(PlanPoll(table, 3, 0, announced)),
+    EXPECT_EQ(PostsOf(PlanPoll(table, 3, 0, announced)),
               (std::vector<Notification>{{NOTIFY_BIN_FILLED, 1}}));
 }
 
 TEST(PollPlanning, AChangeWithNoObjectsIsRecordedAndPostsNothing) {
     const WatchTable table{};
     bool announced = false;
-    EXPECT_TRUE(posts(PlanPoll(table, 2, 0, announced)).empty());
+    EXPECT_TRUE(PostsOf(PlanPoll(table, 2, 0, announced)).empty());
     EXPECT_TRUE(announced);
 }
 

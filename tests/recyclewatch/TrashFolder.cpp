@@ -14,7 +14,7 @@ namespace trashtest {
 namespace {
 
 // "/tmp/ts-xdg.x" -> "Z:\tmp\ts-xdg.x\Trash\": Wine maps the Unix root to Z:.
-std::string trashFromEnvironment() {
+std::string TrashFromEnvironment() {
     char unix[MAX_PATH] = {};
     const DWORD length = GetEnvironmentVariableA("XDG_DATA_HOME", unix, MAX_PATH);
     if (length == 0 || length >= MAX_PATH || unix[0] != '/') return {};
@@ -24,7 +24,7 @@ std::string trashFromEnvironment() {
     return path;
 }
 
-std::vector<std::string> namesIn(const std::string& folder) {
+std::vector<std::string> NamesIn(const std::string& folder) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA data;
     common::UniqueFind search(FindFirstFileA((folder + "*").c_str(), &data));
@@ -39,7 +39,7 @@ std::vector<std::string> namesIn(const std::string& folder) {
 }  // namespace
 
 TrashFolder::TrashFolder() {
-    const std::string trash = trashFromEnvironment();
+    const std::string trash = TrashFromEnvironment();
     if (trash.empty()) {
         ADD_FAILURE() << "XDG_DATA_HOME names no sandbox; run the suite through tools/wine-run";
         return;
@@ -63,13 +63,13 @@ void TrashFolder::addMany(int count, const std::string& prefix) {
 }
 
 int TrashFolder::count() const {
-    return available() ? static_cast<int>(namesIn(files_).size()) : 0;
+    return available() ? static_cast<int>(NamesIn(files_).size()) : 0;
 }
 
 void TrashFolder::clear() {
     if (!available()) return;
-    for (const auto& name : namesIn(files_)) DeleteFileA((files_ + name).c_str());
-    for (const auto& name : namesIn(info_)) DeleteFileA((info_ + name).c_str());
+    for (const auto& name : NamesIn(files_)) DeleteFileA((files_ + name).c_str());
+    for (const auto& name : NamesIn(info_)) DeleteFileA((info_ + name).c_str());
 }
 
 }  // namespace trashtest
