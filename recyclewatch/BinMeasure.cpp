@@ -64,8 +64,7 @@ void WalkItems(IEnumIDList& items, IShellFolder& folder, IMalloc* allocator,
 
 // Every object obtained is released, and in the reverse order of obtaining,
 // by the owners' destructors; a refused step leaves the counts reached so far.
-// Without usage the folder is only bound, not walked.
-void WalkFolder(int folder, const ShellCalls& shell, Usage* usage) {
+void WalkFolder(int folder, const ShellCalls& shell, Usage& usage) {
     common::ComPtr<IMalloc> allocator;
     if (FAILED(shell.getMalloc(allocator.put())) || !allocator) return;
     AllocatedIdList folderIdList(allocator.get());
@@ -79,10 +78,9 @@ void WalkFolder(int folder, const ShellCalls& shell, Usage* usage) {
                                      bound.putVoid())) ||
         !bound)
         return;
-    if (!usage) return;
     common::ComPtr<IEnumIDList> items;
     if (FAILED(bound->EnumObjects(nullptr, kEveryItem, items.put())) || !items) return;
-    WalkItems(*items.get(), *bound.get(), allocator.get(), shell, *usage);
+    WalkItems(*items.get(), *bound.get(), allocator.get(), shell, usage);
 }
 
 }  // namespace
@@ -95,7 +93,7 @@ const ShellCalls& SystemShell() {
 
 uint64_t measureSpecialFolder(int folder, uint64_t* byteTotal, const ShellCalls& shell) {
     Usage usage;
-    WalkFolder(folder, shell, &usage);
+    WalkFolder(folder, shell, usage);
     if (byteTotal) *byteTotal = usage.byteTotal;
     return usage.itemCount;
 }
@@ -103,8 +101,6 @@ uint64_t measureSpecialFolder(int folder, uint64_t* byteTotal, const ShellCalls&
 uint64_t measureRecycleBin(uint64_t* byteTotal, const ShellCalls& shell) {
     return measureSpecialFolder(CSIDL_BITBUCKET, byteTotal, shell);
 }
-
-void PrepareRecycleBin(const ShellCalls& shell) { WalkFolder(CSIDL_BITBUCKET, shell, nullptr); }
 
 // A megabyte of the bin is 2^20 bytes; its inverse is exact in a double.
 constexpr double kMegabytesPerByte = 1.0 / (1 << 20);

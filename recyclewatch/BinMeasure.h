@@ -29,11 +29,6 @@ uint64_t measureSpecialFolder(int folder, uint64_t* byteTotal,
 // The recycle bins of all drives together.
 uint64_t measureRecycleBin(uint64_t* byteTotal, const ShellCalls& shell = SystemShell());
 
-// Binds the bin folder and lets it go, without walking it: the shell's
-// first-time set-up on a thread (loading and initialising what it needs),
-// done where it cannot block a library unload.
-void PrepareRecycleBin(const ShellCalls& shell = SystemShell());
-
 double binMegabytes(uint64_t byteTotal);
 // Whole percent of a limit in megabytes, truncated; 0 when there is no limit.
 // Above 99 means the bin has reached the limit.
