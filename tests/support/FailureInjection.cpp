@@ -490,29 +490,17 @@ void Forget() {
 
 namespace {
 
-std::vector<std::string> wrappedFunctions;
-
 HMODULE LoadInjected(const std::string& name) {
     const std::string path = PluginDirectory() + "\\" + name + ".dll";
-    std::vector<std::string> wrapped;
-    HMODULE module = LoadWithImports(path.c_str(), [&](const char* function, void* real) -> void* {
+    return LoadWithImports(path.c_str(), [&](const char* function, void* real) -> void* {
         const testsupport::ImportWrapper* wrapper = FindWrapper(function);
         if (!wrapper) return nullptr;
         *wrapper->real = real;
-        wrapped.push_back(function);
         return wrapper->wrapper;
     });
-    std::lock_guard<std::mutex> lock(recordLock);
-    wrappedFunctions = wrapped;
-    return module;
 }
 
 }  // namespace
-
-std::vector<std::string> WrappedFunctions() {
-    std::lock_guard<std::mutex> lock(recordLock);
-    return wrappedFunctions;
-}
 
 InjectedPlugin::InjectedPlugin(const std::string& name) : PluginLibrary(LoadInjected(name), &FreeWithImports) {}
 

@@ -44,10 +44,6 @@ void Forget();
 
 }  // namespace injection
 
-// The functions of the families that the last injected DLL imports, for a
-// test to see that there is something to fail.
-std::vector<std::string> WrappedFunctions();
-
 // A plug-in loaded with the wrappers in its imports, so that a failure can
 // also be injected while it loads (a refused load leaves it not loaded, as
 // LoadLibrary would); unloading runs its detach code as FreeLibrary would.
