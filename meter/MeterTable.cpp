@@ -2,7 +2,6 @@
 
 #include "common/Barrier.h"
 #include "common/Raii.h"
-
 #include "meter/MeterDraw.h"
 #include "meter/Samplers.h"
 
