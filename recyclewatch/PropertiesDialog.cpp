@@ -19,7 +19,7 @@ constexpr int kSentenceSize = sizeof(StatusSentence::text);
 
 // Each open dialog keeps its own block, so that a second dialog opened while
 // the first is up can never write into the first one's block.
-RecycleWatchSettings* BlockOf(HWND dialog) {
+RecycleWatchSettings* dialogSettings(HWND dialog) {
     return reinterpret_cast<RecycleWatchSettings*>(GetWindowLongPtrA(dialog, DWLP_USER));
 }
 
@@ -68,7 +68,7 @@ BOOL OnInitDialog(HWND dialog, RecycleWatchSettings* settings) {
 uint32_t ReadNumber(HWND dialog, int id) { return GetDlgItemInt(dialog, id, nullptr, FALSE); }
 
 void OnOk(HWND dialog) {
-    if (RecycleWatchSettings* settings = BlockOf(dialog)) {
+    if (RecycleWatchSettings* settings = dialogSettings(dialog)) {
         settings->notifyCritical = IsDlgButtonChecked(dialog, IDC_NOTIFY_CRITICAL) == BST_CHECKED;
         settings->notifyWarning = IsDlgButtonChecked(dialog, IDC_NOTIFY_WARNING) == BST_CHECKED;
         settings->checkInterval = ReadNumber(dialog, IDC_CHECK_INTERVAL);
