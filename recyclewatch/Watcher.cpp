@@ -95,11 +95,11 @@ void RunPolls() {
 // the library must not be unmapped under those instructions.
 bool ThreadOutsideLibrary(HANDLE thread) {
     if (WaitForSingleObject(thread, 0) == WAIT_OBJECT_0) return true;
-    const HINSTANCE module = common::ThisModule();
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(module);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
-        reinterpret_cast<const BYTE*>(module) + dos->e_lfanew);
-    const auto begin = reinterpret_cast<uintptr_t>(module);
+    // The image's headers, reached by address: they lie beyond the one DOS
+    // header that the linker's symbol names.
+    const auto begin = reinterpret_cast<uintptr_t>(common::ThisModule());
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(begin);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(begin + dos->e_lfanew);
     const uintptr_t end = begin + nt->OptionalHeader.SizeOfImage;
     if (SuspendThread(thread) == static_cast<DWORD>(-1)) return true;  // already gone
     CONTEXT context{};
