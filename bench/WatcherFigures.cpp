@@ -3,6 +3,7 @@
 #include "bench/Figures.h"
 
 #include "bench/SandboxTrash.h"
+#include "common/Raii.h"
 #include "recyclewatch/BinMeasure.h"
 
 #include <windows.h>
@@ -36,7 +37,7 @@ void WatcherFigures(Report& report, const Effort& effort) {
         report.add(Row{"Trashwatch measureRecycleBin", "-", "-", "-", "-", "not measured: " + trash.refusal()});
         return;
     }
-    CoInitialize(nullptr);
+    const common::ComApartment com;
     // A walk of 10,000 items takes seconds: fewer pairs, so the run stays short.
     Effort binEffort = effort;
     binEffort.budgetSeconds = effort.budgetSeconds / 2;
@@ -74,7 +75,6 @@ void WatcherFigures(Report& report, const Effort& effort) {
                        Ratio(growth / shellGrowth), "linear (about x" + Fixed(items, 0) + ")",
                        linear ? "met (at most linear)" : "MISSED"});
     }
-    CoUninitialize();
 }
 
 }  // namespace bench

@@ -1,5 +1,6 @@
 // Library load and unload with the watcher thread: how fast and how the
 // thread ends, a tight load/unload loop, and the end of the process.
+#include "common/Raii.h"
 #include "recyclewatch/BinMeasure.h"
 #include "tests/recyclewatch/ThreadCensus.h"
 #include "tests/recyclewatch/WatcherFixture.h"
@@ -91,9 +92,10 @@ TEST_F(Lifecycle, TwoHundredLoadsAndUnloadsInATightLoop) {
     // The shell's first-time set-up in the process needs the loader lock,
     // which an unload holds: done here first, as in a host that has run a
     // while, so that no pass unloads during it.
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    EXPECT_EQ(recyclewatch::measureRecycleBin(nullptr), 12u);
-    CoUninitialize();
+    {
+        const common::ComApartment com;
+        EXPECT_EQ(recyclewatch::measureRecycleBin(nullptr), 12u);
+    }
     testsupport::HostWindow mainWindow;
     const auto before = ThreadsOfThisProcess();
     const int passes = testsupport::ScaledCount(200);
