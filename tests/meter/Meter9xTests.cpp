@@ -1,6 +1,7 @@
 // The 9x family's processor statistic is a registry value we can write, so
 // these tests drive exact samples through the real DLL: bars, graph lines,
 // label text and the sharing of one ring.
+#include "tests/meter/CpuUsageStat.h"
 #include "tests/meter/MeterFixture.h"
 
 #include <vector>
@@ -13,15 +14,7 @@ constexpr COLORREF kBack = RGB(0, 0, 80);
 constexpr COLORREF kMeter = RGB(0, 255, 0);
 constexpr COLORREF kLabel = RGB(255, 255, 0);
 
-void SetCpuUsage(uint8_t percent) {
-    for (const char* name : {"PerfStats\\StatData", "PerfStats\\StartStat"}) {
-        HKEY key;
-        ASSERT_EQ(RegCreateKeyA(HKEY_DYN_DATA, name, &key), ERROR_SUCCESS);
-        const BYTE value[4] = {percent, 0, 0, 0};
-        RegSetValueExA(key, "KERNEL\\CPUUsage", 0, REG_BINARY, value, sizeof value);
-        RegCloseKey(key);
-    }
-}
+void SetCpuUsage(uint8_t percent) { ASSERT_TRUE(metertest::WriteCpuUsage(percent)); }
 
 struct Line {
     int type;  // EMR_MOVETOEX or EMR_LINETO
