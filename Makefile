@@ -18,8 +18,8 @@ deps:
 
 build: deps x86 x64
 
-# Configured on every build: a folder that appeared (a merged plug-in or
-# suite) is picked up without a clean.
+# Each build configures its tree first, so a fresh checkout needs no
+# separate step and the cache always holds the options below.
 x86:
 	@cmake -S . -B $(X86) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake -DTS_THREAD_MODEL=win32 -DTS_BUILD_TESTS=OFF >/dev/null
 	$(MAKE) -C $(X86) -j$(JOBS) --no-print-directory

@@ -15,12 +15,12 @@ BenchHost::BenchHost() {
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = host::kMainWindowName;
     RegisterClassA(&windowClass);
-    window_ = CreateWindowExA(0, host::kMainWindowName, host::kMainWindowName, WS_POPUP, 0, 0, 1, 1,
-                              nullptr, nullptr, GetModuleHandleA(nullptr), this);
+    window_.reset(CreateWindowExA(0, host::kMainWindowName, host::kMainWindowName, WS_POPUP, 0, 0, 1,
+                                  1, nullptr, nullptr, GetModuleHandleA(nullptr), this));
 }
 
 BenchHost::~BenchHost() {
-    if (window_) DestroyWindow(window_);
+    window_.reset();
     DrainMessages();
 }
 
@@ -41,16 +41,16 @@ LRESULT CALLBACK BenchHost::WindowProc(HWND window, UINT message, WPARAM wParam,
 void RunMessageLoop(double seconds) {
     // One thread timer marks the end; the loop sleeps in GetMessage between
     // messages, as an idle host does.
-    const UINT_PTR timer = SetTimer(nullptr, kLoopEnd, static_cast<UINT>(seconds * 1000), nullptr);
+    const common::UniqueThreadTimer timer(
+        SetTimer(nullptr, kLoopEnd, static_cast<UINT>(seconds * 1000), nullptr));
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        if (message.message == WM_TIMER && message.hwnd == nullptr && message.wParam == timer &&
+        if (message.message == WM_TIMER && message.hwnd == nullptr && message.wParam == timer.get() &&
             message.lParam == 0)
             break;
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
-    KillTimer(nullptr, timer);
 }
 
 void DrainMessages() {

@@ -3,6 +3,8 @@
 // answers a redraw request with TSDrawMsg.
 #pragma once
 
+#include "common/Raii.h"
+
 #include <windows.h>
 
 #include <functional>
@@ -22,7 +24,7 @@ public:
 
 private:
     static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
-    HWND window_ = nullptr;
+    common::UniqueWindow window_;
     Handler handler_;
     long received_ = 0;
 };

@@ -1,9 +1,10 @@
 // Each group of figures adds its rows to the report; a plug-in that is not
-// built, or a feature that has not landed, gets a row that says so.
+// there to load gets a row that says so.
 #pragma once
 
 #include "bench/Report.h"
 #include "bench/Timing.h"
+#include "tests/support/DibCanvas.h"
 
 #include <string>
 
@@ -18,5 +19,7 @@ void MemoryFigures(Report& report, const Effort& effort, const std::string& x86D
 // True when the 64-bit DLL is there to load.
 bool PluginBuilt(const char* name);
 Row NotBuilt(const std::string& figure, const char* plugin);
+// "same picture", or how many pixels of the two differ.
+std::string SamePicture(const testsupport::DibCanvas& drawn, const testsupport::DibCanvas& reference);
 
 }  // namespace bench

@@ -7,14 +7,11 @@
 #include "bench/MeterIdleBaseline.h"
 #include "host/HostContract.h"
 #include "meter/MeterSettings.h"
+#include "slider/SliderSettings.h"
 #include "tests/support/DibCanvas.h"
 #include "tests/support/PluginLibrary.h"
 
 #include <windows.h>
-
-#ifdef TS_BENCH_SLIDER_SETTINGS
-#include "slider/SliderSettings.h"
-#endif
 
 #include <algorithm>
 #include <memory>
@@ -95,8 +92,6 @@ void CALLBACK FormTimer(HWND, UINT, UINT_PTR timer, DWORD) {
     }
 }
 
-#ifdef TS_BENCH_SLIDER_SETTINGS
-
 Row SliderFormIdle(const Effort& effort, const CpuSpent& baseline) {
     const std::string figure = "Idle: open Sliderra form";
     if (!PluginBuilt("Sliderra")) return NotBuilt(figure, "Sliderra");
@@ -117,22 +112,13 @@ Row SliderFormIdle(const Effort& effort, const CpuSpent& baseline) {
     sliderra.uninit(&object, &settings);
     if (!watch.measured)
         return Row{figure, "-", "-", "-", "< 2% of a core",
-                   "not measurable yet: TSConfig returns without keeping a form open"};
+                   "not measured: TSConfig returned without keeping a form open"};
     const double cpu = watch.spent.process;
     const double percent = 100.0 * cpu / effort.idleSeconds;
     return Row{figure, Spent(watch.spent) + ", " + PercentOfCore(cpu, effort.idleSeconds),
                Spent(baseline) + ": nothing loaded", Ratio(baseline.process > 0 ? cpu / baseline.process : 0),
                "< 2% of a core", Verdict(percent < 2.0)};
 }
-
-#else
-
-Row SliderFormIdle(const Effort&, const CpuSpent&) {
-    return Row{"Idle: open Sliderra form", "-", "-", "-", "< 2% of a core",
-               "not measurable yet: Sliderra's settings block is not in this tree"};
-}
-
-#endif
 
 // Tesselon's first call right after loading the library: the watcher must
 // not hold up the host's start. A fresh load per round, so every call is a first.

@@ -9,23 +9,9 @@ namespace bench {
 
 namespace {
 
-ImportCounts counted;
+using namespace testsupport::imports;
 
-// The real functions, taken from the first patched slot of each name.
-void* (*realMalloc)(size_t);
-void* (*realCalloc)(size_t, size_t);
-void* (*realRealloc)(void*, size_t);
-char* (*realStrdup)(const char*);
-LPVOID(WINAPI* realHeapAlloc)(HANDLE, DWORD, SIZE_T);
-LPVOID(WINAPI* realHeapReAlloc)(HANDLE, DWORD, LPVOID, SIZE_T);
-HLOCAL(WINAPI* realLocalAlloc)(UINT, SIZE_T);
-HGLOBAL(WINAPI* realGlobalAlloc)(UINT, SIZE_T);
-HBRUSH(WINAPI* realCreateSolidBrush)(COLORREF);
-HPEN(WINAPI* realCreatePen)(int, int, COLORREF);
-HDC(WINAPI* realCreateCompatibleDC)(HDC);
-HBITMAP(WINAPI* realCreateCompatibleBitmap)(HDC, int, int);
-HBRUSH(WINAPI* realCreateBrushIndirect)(const LOGBRUSH*);
-HFONT(WINAPI* realCreateFontIndirectA)(const LOGFONTA*);
+ImportCounts counted;
 
 void* CountMalloc(size_t size) { ++counted.heapAllocations; return realMalloc(size); }
 void* CountCalloc(size_t count, size_t size) { ++counted.heapAllocations; return realCalloc(count, size); }

@@ -22,8 +22,16 @@ bool PluginBuilt(const char* name) {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+std::string SamePicture(const testsupport::DibCanvas& drawn, const testsupport::DibCanvas& reference) {
+    int differing = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (drawn.pixel(x, y) != reference.pixel(x, y)) ++differing;
+    return differing == 0 ? "same picture" : "picture differs in " + std::to_string(differing) + " px";
+}
+
 Row NotBuilt(const std::string& figure, const char* plugin) {
-    return Row{figure, "-", "-", "-", "-", std::string("not measurable yet: ") + plugin + ".dll not built"};
+    return Row{figure, "-", "-", "-", "-", std::string("not measured: ") + plugin + ".dll not found"};
 }
 
 }  // namespace bench

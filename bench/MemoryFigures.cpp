@@ -7,12 +7,9 @@
 #include "bench/SliderScene.h"
 #include "host/HostContract.h"
 #include "meter/MeterSettings.h"
+#include "slider/SliderSettings.h"
 #include "tests/support/DibCanvas.h"
 #include "tests/support/PluginLibrary.h"
-
-#ifdef TS_BENCH_SLIDER_SETTINGS
-#include "slider/SliderSettings.h"
-#endif
 
 #include <cstring>
 #include <functional>
@@ -63,7 +60,6 @@ void MeterAllocations(Report& report) {
     meterra.uninit(&barObject, &bar);
 }
 
-#ifdef TS_BENCH_SLIDER_SETTINGS
 void SliderAllocations(Report& report) {
     const std::string figure = "Sliderra heap allocations in 1,000 draws (two theme bitmaps)";
     if (!PluginBuilt("Sliderra")) {
@@ -87,12 +83,6 @@ void SliderAllocations(Report& report) {
     report.add(AllocationRow(figure, counter, [&] { sliderra.drawMsg(&object, &settings); }));
     sliderra.uninit(&object, &settings);
 }
-#else
-void SliderAllocations(Report& report) {
-    report.add(Row{"Sliderra heap allocations in 1,000 draws", "-", "-", "-", "0 per draw",
-                   "not measurable yet: Sliderra is not in this tree"});
-}
-#endif
 
 // At most 64 KiB each; a DLL that cannot get there while it keeps the
 // exception barrier at its entry points stops at 96 KiB, and the split under
@@ -106,7 +96,7 @@ void DllSizes(Report& report, const std::string& x86Directory) {
         WIN32_FILE_ATTRIBUTE_DATA data{};
         const std::string path = x86Directory + "\\" + name + ".dll";
         if (x86Directory.empty() || !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) {
-            report.add(Row{figure, "-", "-", "-", target, "not measurable yet: the 32-bit DLL is not built"});
+            report.add(Row{figure, "-", "-", "-", target, "not measured: the 32-bit DLL is not there"});
             continue;
         }
         const double bytes = static_cast<double>(data.nFileSizeLow) + 4294967296.0 * data.nFileSizeHigh;

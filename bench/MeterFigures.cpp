@@ -88,18 +88,6 @@ private:
     char label_[16];
 };
 
-int DifferingPixels(const testsupport::DibCanvas& a, const testsupport::DibCanvas& b) {
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) ++differing;
-    return differing;
-}
-
-std::string SamePicture(int differing) {
-    return differing == 0 ? "same picture" : "picture differs in " + std::to_string(differing) + " px";
-}
-
 struct MeterCase {
     const char* figure;
     int width;
@@ -129,7 +117,7 @@ void RunCase(Report& report, const Effort& effort, testsupport::PluginLibrary& m
         baseline.drawWithPolyline(reference.dc());
     else
         baseline.drawBar(reference.dc());
-    const std::string picture = SamePicture(DifferingPixels(canvas, reference));
+    const std::string picture = SamePicture(canvas, reference);
 
     const Side candidate{[&] { meterra.drawMsg(&object, &settings); }, nullptr};
     const double target = 1.3;

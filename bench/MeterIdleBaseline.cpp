@@ -13,16 +13,15 @@ MeterIdleBaseline::MeterIdleBaseline(int graphs, int32_t firstId, UINT pollMilli
     : graphs_(graphs), firstId_(firstId), dc_(dc), area_{0, 0, width, height},
       rings_(static_cast<size_t>(graphs) * width), points_(2 * static_cast<size_t>(width) + 2),
       back_(CreateSolidBrush(RGB(0, 0, 0))), pen_(CreatePen(PS_SOLID, 1, RGB(0, 255, 0))) {
-    if (PdhOpenQueryA(nullptr, 0, &query_) == ERROR_SUCCESS)
-        PdhAddCounterA(query_, "\\Processor(_Total)\\% Processor Time", 0, &counter_);
+    if (PdhOpenQueryA(nullptr, 0, query_.put()) == ERROR_SUCCESS)
+        PdhAddCounterA(query_.get(), "\\Processor(_Total)\\% Processor Time", 0, &counter_);
     running = this;
-    timer_ = SetTimer(nullptr, 0, pollMilliseconds, PollTimer);
+    timer_.reset(SetTimer(nullptr, 0, pollMilliseconds, PollTimer));
 }
 
 MeterIdleBaseline::~MeterIdleBaseline() {
-    if (timer_) KillTimer(nullptr, timer_);
+    timer_.reset();
     running = nullptr;
-    if (query_) PdhCloseQuery(query_);
 }
 
 // One request per graph per poll, as Meterra's poll timer posts them.
@@ -36,7 +35,7 @@ bool MeterIdleBaseline::draw(int32_t id) {
     if (graph < 0 || graph >= graphs_) return false;
     PDH_FMT_COUNTERVALUE value{};
     if (query_) {
-        PdhCollectQueryData(query_);
+        PdhCollectQueryData(query_.get());
         PdhGetFormattedCounterValue(counter_, PDH_FMT_LONG, nullptr, &value);
     }
     MEMORYSTATUS memory{};

@@ -39,9 +39,12 @@ private:
     long draws_ = 0;
     common::UniqueBrush back_;
     common::UniquePen pen_;
-    PDH_HQUERY query_ = nullptr;
-    PDH_HCOUNTER counter_ = nullptr;
-    UINT_PTR timer_ = 0;
+    struct ClosePdhQuery {
+        void operator()(PDH_HQUERY query) const { PdhCloseQuery(query); }
+    };
+    common::UniqueAny<PDH_HQUERY, ClosePdhQuery> query_;
+    PDH_HCOUNTER counter_ = nullptr;  // lives and dies with the query
+    common::UniqueThreadTimer timer_;
 };
 
 }  // namespace bench

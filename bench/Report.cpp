@@ -1,5 +1,7 @@
 #include "bench/Report.h"
 
+#include "common/Raii.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -61,13 +63,11 @@ namespace {
 std::string ReadProcessorName() {
     char name[256] = "";
     DWORD size = sizeof name - 1;
-    HKEY key = nullptr;
+    common::UniqueHKey key;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", 0,
-                      KEY_READ, &key) == ERROR_SUCCESS) {
-        RegQueryValueExA(key, "ProcessorNameString", nullptr, nullptr,
+                      KEY_READ, key.put()) == ERROR_SUCCESS)
+        RegQueryValueExA(key.get(), "ProcessorNameString", nullptr, nullptr,
                          reinterpret_cast<BYTE*>(name), &size);
-        RegCloseKey(key);
-    }
     std::string text(name);
     const size_t first = text.find_first_not_of(' ');
     return first == std::string::npos ? "unknown processor" : text.substr(first);

@@ -1,6 +1,7 @@
 #include "bench/SandboxTrash.h"
 
 #include "bench/LinuxCalls.h"
+#include "common/Raii.h"
 
 #include <windows.h>
 
@@ -12,26 +13,23 @@ namespace bench {
 namespace {
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    common::UniqueFile file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
     DWORD written = 0;
-    const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                    written == bytes.size();
-    CloseHandle(file);
-    return ok;
+    return WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+           written == bytes.size();
 }
 
 bool FolderIsEmpty(const std::string& folder) {
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return true;
+    common::UniqueFind search(FindFirstFileA((folder + "\\*").c_str(), &found));
+    if (!search) return true;
     bool empty = true;
     do {
         const std::string name = found.cFileName;
         if (name != "." && name != "..") empty = false;
-    } while (empty && FindNextFileA(search, &found));
-    FindClose(search);
+    } while (empty && FindNextFileA(search.get(), &found));
     return empty;
 }
 

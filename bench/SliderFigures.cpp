@@ -6,18 +6,13 @@
 #include "bench/SliderScene.h"
 #include "common/Raii.h"
 #include "host/HostContract.h"
+#include "slider/SliderSettings.h"
 #include "tests/support/DibCanvas.h"
 #include "tests/support/PluginLibrary.h"
-
-#ifdef TS_BENCH_SLIDER_SETTINGS
-#include "slider/SliderSettings.h"
-#endif
 
 #include <cstring>
 
 namespace bench {
-
-#ifdef TS_BENCH_SLIDER_SETTINGS
 
 namespace {
 
@@ -29,13 +24,19 @@ void SetName(char (&field)[slider::kNameFieldSize], const char* name) {
     std::strncpy(field, name, sizeof field);
 }
 
+HBITMAP LoadThemeBitmap(const std::string& path) {
+    return static_cast<HBITMAP>(
+        LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+}
+
 // The same two bitmaps, loaded the same way, each selected into a memory DC
 // once: per draw only the two stretches remain.
 class BareStretch {
 public:
     BareStretch(const ThemeSetup& theme, int thumbPos, int thumbExtent)
         : thumbLeft_(thumbPos - thumbExtent / 2), thumbExtent_(thumbExtent),
-          background_(Load(theme.path(ThemeSetup::kBackground))), thumb_(Load(theme.path(ThemeSetup::kThumb))),
+          background_(LoadThemeBitmap(theme.path(ThemeSetup::kBackground))),
+          thumb_(LoadThemeBitmap(theme.path(ThemeSetup::kThumb))),
           backgroundDc_(CreateCompatibleDC(nullptr)), thumbDc_(CreateCompatibleDC(nullptr)),
           selectBackground_(backgroundDc_.get(), background_.get()), selectThumb_(thumbDc_.get(), thumb_.get()) {}
 
@@ -47,10 +48,6 @@ public:
     }
 
 private:
-    static HBITMAP Load(const std::string& path) {
-        return static_cast<HBITMAP>(
-            LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
-    }
     int thumbLeft_;
     int thumbExtent_;
     // Declared in this order so the bitmaps leave their DCs before either goes.
@@ -68,7 +65,8 @@ class SharedDcStretch {
 public:
     SharedDcStretch(const ThemeSetup& theme, int thumbPos, int thumbExtent)
         : thumbLeft_(thumbPos - thumbExtent / 2), thumbExtent_(thumbExtent),
-          background_(Load(theme.path(ThemeSetup::kBackground))), thumb_(Load(theme.path(ThemeSetup::kThumb))),
+          background_(LoadThemeBitmap(theme.path(ThemeSetup::kBackground))),
+          thumb_(LoadThemeBitmap(theme.path(ThemeSetup::kThumb))),
           dc_(CreateCompatibleDC(nullptr)) {}
 
     void draw(HDC dc) const {
@@ -82,10 +80,6 @@ public:
     }
 
 private:
-    static HBITMAP Load(const std::string& path) {
-        return static_cast<HBITMAP>(
-            LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
-    }
     int thumbLeft_;
     int thumbExtent_;
     common::UniqueBitmap background_;
@@ -104,14 +98,6 @@ slider::SliderSettings ThemedSlider(testsupport::PluginLibrary& sliderra) {
     SetName(settings.backBitmap, ThemeSetup::kBackground);
     SetName(settings.thumbBitmap, ThemeSetup::kThumb);
     return settings;
-}
-
-int DifferingPixels(const testsupport::DibCanvas& a, const testsupport::DibCanvas& b) {
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) ++differing;
-    return differing;
 }
 
 LRESULT CALLBACK EmptyHook(int, WPARAM, LPARAM) { return 0; }
@@ -233,9 +219,7 @@ void SliderFigures(Report& report, const Effort& effort) {
     BareStretch bare(theme, settings.thumbPos, settings.thumbExtent);
     sliderra.drawMsg(&object, &settings);
     bare.draw(reference.dc());
-    const int differing = DifferingPixels(canvas, reference);
-    const std::string picture =
-        differing == 0 ? "same picture" : "picture differs in " + std::to_string(differing) + " px";
+    const std::string picture = SamePicture(canvas, reference);
     const Comparison draw = Compare(Side{[&] { sliderra.drawMsg(&object, &settings); }, nullptr},
                                     Side{[&] { bare.draw(canvas.dc()); }, nullptr}, effort);
     report.add(Row{"Sliderra TSDrawMsg, 150 x 24, two theme bitmaps", Duration(draw.candidateSeconds),
@@ -283,16 +267,5 @@ void SliderFigures(Report& report, const Effort& effort) {
         report.note("  note: " + std::to_string(mover.missed()) + " cursor moves reached no hook");
     sliderra.uninit(&object, &settings);
 }
-
-#else
-
-void SliderFigures(Report& report, const Effort&) {
-    report.add(Row{"Sliderra TSDrawMsg, two theme bitmaps", "-", "-", "-", "<= 1.3",
-                   "not measurable yet: Sliderra is not in this tree"});
-    report.add(Row{"Sliderra mouse hook, per mouse message", "-", "-", "-", "<= 1.3",
-                   "not measurable yet: Sliderra is not in this tree"});
-}
-
-#endif
 
 }  // namespace bench

@@ -1,6 +1,7 @@
 #include "bench/SliderScene.h"
 
 #include "bench/BenchHost.h"
+#include "common/Raii.h"
 
 #include <cstdio>
 #include <vector>
@@ -53,13 +54,13 @@ ThemeSetup::ThemeSetup() {
     if (!WriteBitmap(path(kBackground), 64, 16, RGB(40, 80, 160), RGB(60, 100, 180)) ||
         !WriteBitmap(path(kThumb), 8, 16, RGB(220, 220, 220), RGB(120, 120, 120)))
         return;
-    HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, kHostKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS)
+    common::UniqueHKey key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, kHostKey, 0, nullptr, 0, KEY_WRITE, nullptr, key.put(),
+                        nullptr) != ERROR_SUCCESS)
         return;
-    ready_ = RegSetValueExA(key, "Directory", 0, REG_SZ, reinterpret_cast<const BYTE*>(root_.c_str()),
+    ready_ = RegSetValueExA(key.get(), "Directory", 0, REG_SZ,
+                            reinterpret_cast<const BYTE*>(root_.c_str()),
                             static_cast<DWORD>(root_.size() + 1)) == ERROR_SUCCESS;
-    RegCloseKey(key);
 }
 
 ThemeSetup::~ThemeSetup() {
@@ -80,13 +81,14 @@ ObjectWindow::ObjectWindow(int width, int height) {
     windowClass.lpszClassName = "TsBenchObject";
     windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
     RegisterClassA(&windowClass);
-    window_ = CreateWindowExA(WS_EX_TOPMOST, "TsBenchObject", "", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
-                              nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    window_.reset(CreateWindowExA(WS_EX_TOPMOST, "TsBenchObject", "", WS_POPUP | WS_VISIBLE, 0, 0,
+                                  width, height, nullptr, nullptr, GetModuleHandleA(nullptr),
+                                  nullptr));
     DrainMessages();
 }
 
 ObjectWindow::~ObjectWindow() {
-    if (window_) DestroyWindow(window_);
+    window_.reset();
     DrainMessages();
 }
 

@@ -2,6 +2,7 @@
 // folder with a background and a thumb bitmap, an object window on screen.
 #pragma once
 
+#include "common/Raii.h"
 #include "tests/support/PluginLibrary.h"
 
 #include <windows.h>
@@ -41,10 +42,10 @@ public:
     ~ObjectWindow();
     ObjectWindow(const ObjectWindow&) = delete;
     ObjectWindow& operator=(const ObjectWindow&) = delete;
-    HWND handle() const { return window_; }
+    HWND handle() const { return window_.get(); }
 
 private:
-    HWND window_ = nullptr;
+    common::UniqueWindow window_;
 };
 
 }  // namespace bench

@@ -1,6 +1,7 @@
 #include "bench/Timing.h"
 
 #include "bench/LinuxCalls.h"
+#include "common/Raii.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -55,13 +56,13 @@ const char* CpuClockName() {
 double WineServerCpuSeconds() {
     // Wine's server opens files for its programs, so /proc/self here is the
     // server itself; its one thread's run time is the first field.
-    HANDLE file = CreateFileA("Z:\\proc\\self\\schedstat", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return -1;
+    const common::UniqueFile file(CreateFileA("Z:\\proc\\self\\schedstat", GENERIC_READ,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                              OPEN_EXISTING, 0, nullptr));
+    if (!file) return -1;
     char text[128] = "";
     DWORD read = 0;
-    ReadFile(file, text, sizeof text - 1, &read, nullptr);
-    CloseHandle(file);
+    ReadFile(file.get(), text, sizeof text - 1, &read, nullptr);
     text[read] = 0;
     return read > 0 ? std::strtod(text, nullptr) * 1e-9 : -1;
 }

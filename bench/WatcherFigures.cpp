@@ -3,20 +3,16 @@
 #include "bench/Figures.h"
 
 #include "bench/SandboxTrash.h"
+#include "common/Raii.h"
+#include "recyclewatch/BinMeasure.h"
 
 #include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>
 
-#ifdef TS_BENCH_WATCHER_CORE
-#include "recyclewatch/BinMeasure.h"
-#endif
-
 #include <vector>
 
 namespace bench {
-
-#ifdef TS_BENCH_WATCHER_CORE
 
 namespace {
 
@@ -41,7 +37,7 @@ void WatcherFigures(Report& report, const Effort& effort) {
         report.add(Row{"Trashwatch measureRecycleBin", "-", "-", "-", "-", "not measured: " + trash.refusal()});
         return;
     }
-    CoInitialize(nullptr);
+    const common::ComApartment com;
     // A walk of 10,000 items takes seconds: fewer pairs, so the run stays short.
     Effort binEffort = effort;
     binEffort.budgetSeconds = effort.budgetSeconds / 2;
@@ -79,16 +75,6 @@ void WatcherFigures(Report& report, const Effort& effort) {
                        Ratio(growth / shellGrowth), "linear (about x" + Fixed(items, 0) + ")",
                        linear ? "met (at most linear)" : "MISSED"});
     }
-    CoUninitialize();
 }
-
-#else
-
-void WatcherFigures(Report& report, const Effort&) {
-    report.add(Row{"Trashwatch measureRecycleBin", "-", "-", "-", "-",
-                   "not measurable yet: the watcher's core is not built"});
-}
-
-#endif
 
 }  // namespace bench

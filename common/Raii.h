@@ -10,45 +10,69 @@
 
 namespace common {
 
-template <typename T, typename Close, T Invalid = T{}>
-class UniqueAny {
+// An owner of one handle, described by its traits:
+//   using Handle = ...;              the handle type
+//   static Handle Invalid();         the value that holds nothing
+//   void close(Handle) const;        gives the handle back
+// A traits object may carry what its close needs (a window DC goes back to
+// its window); it travels with the handle through moves.
+template <typename Traits>
+class UniqueAnyT : private Traits {
 public:
-    using Handle = T;
+    using Handle = typename Traits::Handle;
 
-    UniqueAny() = default;
-    explicit UniqueAny(T value) : value_(value) {}
-    ~UniqueAny() { reset(); }
+    UniqueAnyT() = default;
+    explicit UniqueAnyT(Handle value, Traits traits = Traits{})
+        : Traits(std::move(traits)), value_(value) {}
+    ~UniqueAnyT() { reset(); }
 
-    UniqueAny(const UniqueAny&) = delete;
-    UniqueAny& operator=(const UniqueAny&) = delete;
-    UniqueAny(UniqueAny&& other) noexcept : value_(other.release()) {}
-    UniqueAny& operator=(UniqueAny&& other) noexcept {
-        if (this != &other) reset(other.release());
+    UniqueAnyT(const UniqueAnyT&) = delete;
+    UniqueAnyT& operator=(const UniqueAnyT&) = delete;
+    UniqueAnyT(UniqueAnyT&& other) noexcept
+        : Traits(static_cast<Traits&&>(other)), value_(other.release()) {}
+    UniqueAnyT& operator=(UniqueAnyT&& other) noexcept {
+        if (this != &other) {
+            reset();
+            static_cast<Traits&>(*this) = static_cast<Traits&&>(other);
+            value_ = other.release();
+        }
         return *this;
     }
 
-    T get() const { return value_; }
-    explicit operator bool() const { return value_ != Invalid; }
+    Handle get() const { return value_; }
+    explicit operator bool() const { return value_ != Traits::Invalid(); }
+    const Traits& traits() const { return *this; }
 
-    void reset(T value = Invalid) {
-        T old = value_;
+    void reset(Handle value = Traits::Invalid()) {
+        const Handle old = value_;
         value_ = value;
-        if (old != Invalid) Close{}(old);
+        if (old != Traits::Invalid()) Traits::close(old);
     }
-    T release() {
-        T old = value_;
-        value_ = Invalid;
+    Handle release() {
+        const Handle old = value_;
+        value_ = Traits::Invalid();
         return old;
     }
     // For out-parameters: the old handle is released before the callee writes.
-    T* put() {
+    Handle* put() {
         reset();
         return &value_;
     }
 
 private:
-    T value_ = Invalid;
+    Handle value_ = Traits::Invalid();
 };
+
+// The usual case: a handle that holds nothing when null (or another
+// constant), closed by a stateless function object.
+template <typename T, typename Close, T InvalidValue = T{}>
+struct HandleTraits {
+    using Handle = T;
+    static constexpr T Invalid() { return InvalidValue; }
+    void close(T value) const { Close{}(value); }
+};
+template <typename T, typename Close, T InvalidValue = T{}>
+using UniqueAny = UniqueAnyT<HandleTraits<T, Close, InvalidValue>>;
 
 struct DeleteGdiObject { void operator()(HGDIOBJ h) const { DeleteObject(h); } };
 struct DeleteDc { void operator()(HDC h) const { DeleteDC(h); } };
@@ -57,7 +81,6 @@ struct FreeModule { void operator()(HMODULE h) const { FreeLibrary(h); } };
 struct CloseKernelHandle { void operator()(HANDLE h) const { CloseHandle(h); } };
 struct Unhook { void operator()(HHOOK h) const { UnhookWindowsHookEx(h); } };
 struct KillThreadTimer { void operator()(UINT_PTR id) const { KillTimer(nullptr, id); } };
-struct FreePidl { void operator()(LPITEMIDLIST p) const { CoTaskMemFree(p); } };
 struct DestroyWindowHandle { void operator()(HWND h) const { DestroyWindow(h); } };
 struct DestroyMenuHandle { void operator()(HMENU h) const { DestroyMenu(h); } };
 
@@ -71,9 +94,36 @@ using UniqueModule = UniqueAny<HMODULE, FreeModule>;
 using UniqueHandle = UniqueAny<HANDLE, CloseKernelHandle>;
 using UniqueHook = UniqueAny<HHOOK, Unhook>;
 using UniqueThreadTimer = UniqueAny<UINT_PTR, KillThreadTimer>;
-using UniquePidl = UniqueAny<LPITEMIDLIST, FreePidl>;
 using UniqueWindow = UniqueAny<HWND, DestroyWindowHandle>;
 using UniqueMenu = UniqueAny<HMENU, DestroyMenuHandle>;
+
+// CreateFileA answers INVALID_HANDLE_VALUE, not null, when it fails.
+struct FileTraits {
+    using Handle = HANDLE;
+    static Handle Invalid() { return INVALID_HANDLE_VALUE; }
+    void close(HANDLE file) const { CloseHandle(file); }
+};
+using UniqueFile = UniqueAnyT<FileTraits>;
+
+// A FindFirstFileA search, ended by FindClose.
+struct FindTraits {
+    using Handle = HANDLE;
+    static Handle Invalid() { return INVALID_HANDLE_VALUE; }
+    void close(HANDLE search) const { FindClose(search); }
+};
+using UniqueFind = UniqueAnyT<FindTraits>;
+
+// A DC from GetDC, released to the window it came from (null: the screen).
+struct WindowDcTraits {
+    using Handle = HDC;
+    static Handle Invalid() { return nullptr; }
+    void close(HDC dc) const { ReleaseDC(window, dc); }
+    HWND window = nullptr;
+};
+using UniqueWindowDc = UniqueAnyT<WindowDcTraits>;
+inline UniqueWindowDc GetWindowDc(HWND window) {
+    return UniqueWindowDc(GetDC(window), WindowDcTraits{window});
+}
 
 // A COM interface pointer: one reference, released on destruction.
 template <typename I>
@@ -122,6 +172,24 @@ public:
 private:
     HDC dc_;
     HGDIOBJ previous_;
+};
+
+// COM on the calling thread for the scope's lifetime, in a single-threaded
+// apartment. A thread already in another apartment keeps it: COM is still
+// usable there, and only a successful initialisation is undone.
+class ComApartment {
+public:
+    ComApartment() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+    ~ComApartment() {
+        if (SUCCEEDED(result_)) CoUninitialize();
+    }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+
+    bool usable() const { return SUCCEEDED(result_) || result_ == RPC_E_CHANGED_MODE; }
+
+private:
+    HRESULT result_;
 };
 
 }  // namespace common

@@ -2,12 +2,9 @@
 
 namespace deskhost {
 
-BackBuffer::~BackBuffer() { release(); }
-
 void BackBuffer::release() {
     // The bitmap must leave the DC before either is deleted.
-    if (dc_ && previous_) SelectObject(dc_.get(), previous_);
-    previous_ = nullptr;
+    selected_.reset();
     bitmap_.reset();
     dc_.reset();
     pixels_ = nullptr;
@@ -29,7 +26,7 @@ bool BackBuffer::ensure(int width, int height) {
     void* bits = nullptr;
     common::UniqueBitmap bitmap(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!dc || !bitmap || !bits) return false;
-    previous_ = SelectObject(dc.get(), bitmap.get());
+    selected_.emplace(dc.get(), bitmap.get());
     dc_ = std::move(dc);
     bitmap_ = std::move(bitmap);
     pixels_ = static_cast<uint32_t*>(bits);

@@ -8,13 +8,14 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 
 namespace deskhost {
 
 class BackBuffer {
 public:
     BackBuffer() = default;
-    ~BackBuffer();
+    ~BackBuffer() = default;
     BackBuffer(const BackBuffer&) = delete;
     BackBuffer& operator=(const BackBuffer&) = delete;
 
@@ -31,9 +32,11 @@ public:
 private:
     void release();
 
+    // Declared in this order so that the bitmap leaves the DC before either
+    // is deleted.
     common::UniqueDc dc_;
     common::UniqueBitmap bitmap_;
-    HGDIOBJ previous_ = nullptr;
+    std::optional<common::SelectGuard> selected_;
     uint32_t* pixels_ = nullptr;
     int width_ = 0;
     int height_ = 0;

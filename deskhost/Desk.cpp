@@ -18,22 +18,6 @@ constexpr UINT kSnapshotRetryMs = 200;
 
 enum MenuCommand : UINT { kProperties = 1, kRunCommand, kRemove, kQuit };
 
-// The window DC for one paint outside WM_PAINT.
-class WindowDc {
-public:
-    explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
-    ~WindowDc() {
-        if (dc_) ReleaseDC(window_, dc_);
-    }
-    WindowDc(const WindowDc&) = delete;
-    WindowDc& operator=(const WindowDc&) = delete;
-    HDC get() const { return dc_; }
-
-private:
-    HWND window_;
-    HDC dc_;
-};
-
 std::string Describe(const DesktopRecord& record) {
     return record.section.empty() ? "the default " + record.plugin + " object"
                                   : "section " + record.section + " (" + record.plugin + ")";
@@ -122,7 +106,8 @@ void Desk::applySize(DeskObject& object) {
 }
 
 void Desk::present(DeskObject& object) {
-    WindowDc dc(object.window.get());
+    // The window DC for one paint outside WM_PAINT.
+    common::UniqueWindowDc dc = common::GetWindowDc(object.window.get());
     if (dc.get()) object.buffer().copyTo(dc.get(), 0, 0);
 }
 

@@ -134,12 +134,9 @@ bool ParseSection(const std::vector<std::string>& lines, DesktopRecord& record,
     return true;
 }
 
-// A file handle owner that holds null, never INVALID_HANDLE_VALUE.
-common::UniqueHandle OpenFile(const std::string& path, DWORD access, DWORD share,
-                              DWORD disposition) {
-    HANDLE handle = CreateFileA(path.c_str(), access, share, nullptr, disposition,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    return common::UniqueHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+common::UniqueFile OpenFile(const std::string& path, DWORD access, DWORD share, DWORD disposition) {
+    return common::UniqueFile(CreateFileA(path.c_str(), access, share, nullptr, disposition,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 }  // namespace
@@ -244,7 +241,7 @@ std::string FormatDesktop(const DesktopContents& contents) {
 
 DesktopFileText ReadDesktopFile(const std::string& path) {
     DesktopFileText result;
-    common::UniqueHandle file = OpenFile(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    common::UniqueFile file = OpenFile(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
     if (!file) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return result;
@@ -282,7 +279,7 @@ bool WriteDesktopFile(const std::string& path, const std::string& text, std::str
     }
     const std::string temporary = path + ".new";
     {
-        common::UniqueHandle file = OpenFile(temporary, GENERIC_WRITE, 0, CREATE_ALWAYS);
+        common::UniqueFile file = OpenFile(temporary, GENERIC_WRITE, 0, CREATE_ALWAYS);
         if (!file) {
             problem = "cannot create " + temporary + " (error " + std::to_string(GetLastError()) + ")";
             return false;

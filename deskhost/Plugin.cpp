@@ -27,8 +27,9 @@ std::string SystemMessage(DWORD error) {
     return message;
 }
 
-// The description is the plug-in's static text; a bad pointer must not take
-// the host down, so only a bounded prefix is copied.
+// The description is the plug-in's static text. A text without a terminator
+// is cut at 4096 characters instead of being read on without end; a pointer
+// that leads nowhere is not guarded against.
 std::string CopyDescription(const char* text) {
     if (text == nullptr) return {};
     constexpr size_t kLimit = 4096;

@@ -25,20 +25,6 @@ bool Failed(HRESULT result, const char* step, std::string& problem) {
     return true;
 }
 
-// COM for the calling thread, for as long as the encoder needs it.
-class ComScope {
-public:
-    ComScope() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-    ~ComScope() {
-        if (SUCCEEDED(result_)) CoUninitialize();
-    }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-
-private:
-    HRESULT result_;
-};
-
 bool Encode(const std::wstring& path, int width, int height, const uint32_t* pixels,
             std::string& problem) {
     common::ComPtr<IWICImagingFactory> factory;
@@ -88,7 +74,8 @@ bool Encode(const std::wstring& path, int width, int height, const uint32_t* pix
 
 bool WritePng(const std::string& path, int width, int height, const uint32_t* pixels,
               std::string& problem) {
-    ComScope com;
+    // COM for the calling thread, for as long as the encoder needs it.
+    common::ComApartment com;
     const std::wstring widePath = Wide(path);
     const bool written = Encode(widePath, width, height, pixels, problem);
     // Encode has released the stream, so a failed file can go.

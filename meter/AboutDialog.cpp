@@ -1,8 +1,8 @@
 #include "meter/AboutDialog.h"
 
 #include "common/Barrier.h"
+#include "common/Module.h"
 #include "meter/MeterDialogIds.h"
-#include "meter/MeterTable.h"
 
 #include <shellapi.h>
 
@@ -33,13 +33,13 @@ bool OnCommand(HWND dialog, int id) {
 
 INT_PTR OnDrawItem(const DRAWITEMSTRUCT& item) {
     if (item.CtlID != IDC_WEBSITE) return FALSE;
-    paintWebsiteButton(item.hDC, item.rcItem);
+    PaintWebsiteButton(item.hDC, item.rcItem);
     return TRUE;
 }
 
 }  // namespace
 
-void paintWebsiteButton(HDC dc, const RECT& item) {
+void PaintWebsiteButton(HDC dc, const RECT& item) {
     RECT area = item;
     FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
     SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
@@ -47,8 +47,8 @@ void paintWebsiteButton(HDC dc, const RECT& item) {
     DrawTextA(dc, "Development Website", -1, &area, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
 }
 
-void runAboutDialog(HWND owner) {
-    DialogBoxParamA(moduleInstance, MAKEINTRESOURCEA(IDD_METER_ABOUT), owner, aboutDialogProc, 0);
+void RunAboutDialog(HWND owner) {
+    DialogBoxParamA(common::ThisModule(), MAKEINTRESOURCEA(IDD_METER_ABOUT), owner, aboutDialogProc, 0);
 }
 
 INT_PTR CALLBACK aboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -4,31 +4,31 @@
 #include "meter/ConfigDialog.h"
 
 #include "common/Barrier.h"
+#include "common/Module.h"
 #include "common/Raii.h"
 #include "meter/AboutDialog.h"
 #include "meter/MeterDialogIds.h"
-#include "meter/MeterTable.h"
 
 #include <commdlg.h>
 
 namespace meter {
 
-MeterSettings* dialogSettings = nullptr;
-COLORREF customColors[16] = {};
-
 namespace {
+
+// Shared by every colour chooser the dialogs open, for the library's life.
+COLORREF customColors[16] = {};
 
 // Item index = monitor kind.
 constexpr const char* kMonitorNames[MONITOR_KINDS] = {"CPU", "Memory", "Battery"};
 
 // Each dialog keeps the block it was opened for: TSConfig may run again for
 // another object while this one is open, since Tesselon's messages are still
-// dispatched, and dialogSettings then names the newer block.
-MeterSettings* blockOf(HWND dialog) {
+// dispatched, so no single process-wide "block being edited" would do.
+MeterSettings* BlockOf(HWND dialog) {
     return reinterpret_cast<MeterSettings*>(GetWindowLongPtrA(dialog, DWLP_USER));
 }
 
-uint32_t* colourFieldOf(MeterSettings& settings, int id) {
+uint32_t* ColourFieldOf(MeterSettings& settings, int id) {
     switch (id) {
     case IDC_METER_COLOR: return &settings.meterColor;
     case IDC_BACK_COLOR: return &settings.backColor;
@@ -37,7 +37,7 @@ uint32_t* colourFieldOf(MeterSettings& settings, int id) {
     }
 }
 
-int radioOfStyle(int32_t style) {
+int RadioOfStyle(int32_t style) {
     switch (style) {
     case STYLE_GRAPH: return IDC_STYLE_GRAPH;
     case STYLE_HORIZONTAL_BAR: return IDC_STYLE_HORIZONTAL_BAR;
@@ -51,7 +51,7 @@ void OnInitDialog(HWND dialog, MeterSettings& settings) {
     SetDlgItemInt(dialog, IDC_POLL_DELAY, settings.pollDelay, FALSE);
     SetDlgItemInt(dialog, IDC_OBJECT_WIDTH, static_cast<UINT>(settings.width), FALSE);
     SetDlgItemInt(dialog, IDC_OBJECT_HEIGHT, static_cast<UINT>(settings.height), FALSE);
-    CheckRadioButton(dialog, IDC_STYLE_GRAPH, IDC_STYLE_VERTICAL_BAR, radioOfStyle(settings.style));
+    CheckRadioButton(dialog, IDC_STYLE_GRAPH, IDC_STYLE_VERTICAL_BAR, RadioOfStyle(settings.style));
     CheckDlgButton(dialog, IDC_FILL_GRAPH, settings.fillGraph != 0 ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dialog, IDC_SHOW_LABEL, settings.showLabel != 0 ? BST_CHECKED : BST_UNCHECKED);
     for (const char* name : kMonitorNames)
@@ -74,7 +74,7 @@ void OnOk(HWND dialog, MeterSettings& settings) {
     EndDialog(dialog, 1);
 }
 
-void chooseColour(HWND dialog, uint32_t& field) {
+void ChooseColour(HWND dialog, uint32_t& field) {
     CHOOSECOLORA chooser{};
     chooser.lStructSize = sizeof chooser;
     chooser.hwndOwner = dialog;
@@ -91,7 +91,7 @@ bool OnCommand(HWND dialog, int id) {
         EndDialog(dialog, 0);
         return true;
     }
-    MeterSettings* settings = blockOf(dialog);
+    MeterSettings* settings = BlockOf(dialog);
     if (settings == nullptr) return false;
     switch (id) {
     case IDOK:
@@ -100,7 +100,7 @@ bool OnCommand(HWND dialog, int id) {
     case IDC_METER_COLOR:
     case IDC_BACK_COLOR:
     case IDC_LABEL_COLOR:
-        chooseColour(dialog, *colourFieldOf(*settings, id));
+        ChooseColour(dialog, *ColourFieldOf(*settings, id));
         return true;
     case IDC_STYLE_GRAPH:
         settings->style = STYLE_GRAPH;
@@ -112,7 +112,7 @@ bool OnCommand(HWND dialog, int id) {
         settings->style = STYLE_VERTICAL_BAR;
         return true;
     case IDC_ABOUT:
-        runAboutDialog(dialog);
+        RunAboutDialog(dialog);
         return true;
     default:
         return false;
@@ -120,25 +120,24 @@ bool OnCommand(HWND dialog, int id) {
 }
 
 INT_PTR OnDrawItem(HWND dialog, const DRAWITEMSTRUCT& item) {
-    MeterSettings* settings = blockOf(dialog);
+    MeterSettings* settings = BlockOf(dialog);
     const uint32_t* colour =
-        settings ? colourFieldOf(*settings, static_cast<int>(item.CtlID)) : nullptr;
+        settings ? ColourFieldOf(*settings, static_cast<int>(item.CtlID)) : nullptr;
     if (colour == nullptr) return FALSE;
-    paintSwatch(item.hDC, item.rcItem, *colour);
+    PaintSwatch(item.hDC, item.rcItem, *colour);
     return TRUE;
 }
 
 }  // namespace
 
-void paintSwatch(HDC dc, const RECT& item, COLORREF colour) {
+void PaintSwatch(HDC dc, const RECT& item, COLORREF colour) {
     common::UniqueBrush brush(CreateSolidBrush(colour));
     common::SelectGuard select(dc, brush.get());
     Rectangle(dc, item.left, item.top, item.right, item.bottom);
 }
 
-int32_t runConfigDialog(MeterSettings& settings, HWND owner) {
-    dialogSettings = &settings;
-    DialogBoxParamA(moduleInstance, MAKEINTRESOURCEA(IDD_METER_CONFIG), owner, configDialogProc,
+int32_t RunConfigDialog(MeterSettings& settings, HWND owner) {
+    DialogBoxParamA(common::ThisModule(), MAKEINTRESOURCEA(IDD_METER_CONFIG), owner, configDialogProc,
                     reinterpret_cast<LPARAM>(&settings));
     return 1;
 }

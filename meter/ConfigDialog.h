@@ -9,18 +9,13 @@
 
 namespace meter {
 
-// The block the most recently opened dialog edits.
-extern MeterSettings* dialogSettings;
-// Shared by every colour chooser the dialogs open, for the library's life.
-extern COLORREF customColors[16];
-
 // Runs the dialog modally over the block, owned by `owner`; returns 1 after OK
 // and after Cancel alike.
-int32_t runConfigDialog(MeterSettings& settings, HWND owner);
+int32_t RunConfigDialog(MeterSettings& settings, HWND owner);
 
 // A colour swatch: the item rectangle outlined with the DC's pen and filled
 // with the colour.
-void paintSwatch(HDC dc, const RECT& item, COLORREF colour);
+void PaintSwatch(HDC dc, const RECT& item, COLORREF colour);
 
 INT_PTR CALLBACK configDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -11,7 +11,7 @@ namespace {
 constexpr char kDescription[] = "Halvane CPU, Memory, and Battery Meter Plugin.";
 constexpr int32_t kDone = 1;
 
-meter::MeterSettings* asSettings(void* block) { return static_cast<meter::MeterSettings*>(block); }
+meter::MeterSettings* AsSettings(void* block) { return static_cast<meter::MeterSettings*>(block); }
 
 }  // namespace
 
@@ -29,7 +29,7 @@ int32_t WINAPI TSGetPluginInfo(int32_t* blockSize, const char** description,
 
 int32_t WINAPI TSDefault(void*, void* block) {
     return common::Guarded(kDone, [&] {
-        if (block) meter::writeDefaults(*asSettings(block));
+        if (block) meter::WriteDefaults(*AsSettings(block));
         return kDone;
     });
 }
@@ -37,8 +37,8 @@ int32_t WINAPI TSDefault(void*, void* block) {
 int32_t WINAPI TSGetObjectSize(host::HostObject* object, void* block) {
     return common::Guarded(kDone, [&] {
         if (object && block) {
-            object->width = asSettings(block)->width;
-            object->height = asSettings(block)->height;
+            object->width = AsSettings(block)->width;
+            object->height = AsSettings(block)->height;
         }
         return kDone;
     });
@@ -46,21 +46,21 @@ int32_t WINAPI TSGetObjectSize(host::HostObject* object, void* block) {
 
 int32_t WINAPI TSInit(host::HostObject* object, void* block) {
     return common::Guarded(kDone, [&] {
-        if (object && block) meter::initObject(*object, *asSettings(block));
+        if (object && block) meter::InitObject(*object, *AsSettings(block));
         return kDone;
     });
 }
 
 int32_t WINAPI TSUninit(host::HostObject* object, void* block) {
     return common::Guarded(kDone, [&] {
-        if (object && block) meter::uninitObject(*object, *asSettings(block));
+        if (object && block) meter::UninitObject(*object, *AsSettings(block));
         return kDone;
     });
 }
 
 int32_t WINAPI TSDrawMsg(host::HostObject* object, void* block) {
     return common::Guarded(kDone, [&] {
-        if (object && block) meter::drawObject(*object, *asSettings(block));
+        if (object && block) meter::DrawObject(*object, *AsSettings(block));
         return kDone;
     });
 }
@@ -69,20 +69,20 @@ int32_t WINAPI TSDrawMsg(host::HostObject* object, void* block) {
 // (and the poll timer) keep being dispatched meanwhile.
 int32_t WINAPI TSConfig(host::HostObject*, void* block, HWND owner) {
     return common::Guarded(kDone, [&] {
-        if (block) meter::runConfigDialog(*asSettings(block), owner);
+        if (block) meter::RunConfigDialog(*AsSettings(block), owner);
         return kDone;
     });
 }
 
 }  // extern "C"
 
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
-    if (reason == DLL_PROCESS_ATTACH) {
-        meter::moduleInstance = instance;
-    } else if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
-        // Unloaded by FreeLibrary while meters were still live: the timer
-        // would otherwise call into freed code.
-        meter::stopPollTimer();
-    }
-    return TRUE;
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+    return common::Guarded(TRUE, [&] {
+        if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
+            // Unloaded by FreeLibrary while meters were still live: the timer
+            // would otherwise call into freed code.
+            meter::StopPollTimer();
+        }
+        return TRUE;
+    });
 }

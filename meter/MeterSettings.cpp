@@ -2,7 +2,7 @@
 
 namespace meter {
 
-void writeDefaults(MeterSettings& settings) {
+void WriteDefaults(MeterSettings& settings) {
     // Word 0 is the slot, written only by TSInit.
     settings.width = 60;
     settings.height = 60;

@@ -1,85 +1,79 @@
 #include "meter/MeterTable.h"
 
+#include "common/Barrier.h"
+#include "common/Raii.h"
 #include "meter/MeterDraw.h"
 #include "meter/Samplers.h"
 
 namespace meter {
 
 MeterTable meterTable;
-HINSTANCE moduleInstance;
 
 namespace {
 
-UINT_PTR pollTimer = 0;
+common::UniqueThreadTimer pollTimer;
 
-void startPollTimer(const MeterSettings& settings) {
-    pollTimer = SetTimer(nullptr, static_cast<UINT_PTR>(static_cast<uint32_t>(settings.slot)),
-                         settings.pollDelay, pollTimerProc);
+void StartPollTimer(const MeterSettings& settings) {
+    pollTimer.reset(SetTimer(nullptr, static_cast<UINT_PTR>(static_cast<uint32_t>(settings.slot)),
+                             settings.pollDelay, pollTimerProc));
 }
 
 // A meter switched to CPU after its TSInit takes its sampler reference on
 // first use, so it never samples through a sampler nobody set up.
-void holdCpuSampler(int32_t entry) {
-    if (meterTable.holdsCpuSampler[entry]) return;
-    meterTable.holdsCpuSampler[entry] = true;
-    acquireCpuSampler();
+void HoldCpuSampler(int32_t entry) {
+    bool& holds = meterTable.entries[entry].holdsCpuSampler;
+    if (holds) return;
+    holds = true;
+    AcquireCpuSampler();
 }
 
 }  // namespace
 
-void initObject(const host::HostObject& object, MeterSettings& settings) {
+void InitObject(const host::HostObject& object, MeterSettings& settings) {
     const int32_t i = meterTable.objectCount;
     // A full table refuses the object: it gets no entry and so draws nothing.
     if (i >= kMaxObjects) return;
-    meterTable.objectIds[i] = object.id;
-    meterTable.objectTags[i] = object.tag;
-    meterTable.holdsCpuSampler[i] = false;
+    meterTable.entries[i] = MeterEntry{object.id, object.tag, false};
     settings.slot = i;
     resetHistory();
     meterTable.objectCount = i + 1;
-    readVersion();
-    if (settings.monitor == MONITOR_CPU) holdCpuSampler(i);
+    if (settings.monitor == MONITOR_CPU) HoldCpuSampler(i);
     // Normally the first meter starts the timer; one that could not be made
     // (out of USER objects) is tried again by the next meter, or polling
     // would stay off for every meter until all of them had ended.
-    if (!pollTimerRunning()) startPollTimer(settings);
+    if (!pollTimer) StartPollTimer(settings);
 }
 
-void uninitObject(const host::HostObject& object, const MeterSettings&) {
+void UninitObject(const host::HostObject& object, const MeterSettings&) {
     if (meterTable.objectCount <= 0) return;
     int32_t i = 0;
-    while (i < meterTable.objectCount && meterTable.objectIds[i] != object.id) ++i;
+    while (i < meterTable.objectCount && meterTable.entries[i].id != object.id) ++i;
     if (i == meterTable.objectCount) return;
 
-    const bool heldSampler = meterTable.holdsCpuSampler[i];
-    for (int32_t j = i + 1; j < meterTable.objectCount; ++j) {
-        meterTable.objectIds[j - 1] = meterTable.objectIds[j];
-        meterTable.objectTags[j - 1] = meterTable.objectTags[j];
-        meterTable.holdsCpuSampler[j - 1] = meterTable.holdsCpuSampler[j];
-    }
-    if (--meterTable.objectCount == 0) stopPollTimer();
+    const bool heldSampler = meterTable.entries[i].holdsCpuSampler;
+    for (int32_t j = i + 1; j < meterTable.objectCount; ++j)
+        meterTable.entries[j - 1] = meterTable.entries[j];
+    if (--meterTable.objectCount == 0) StopPollTimer();
     if (heldSampler) releaseCpuSampler();
 }
 
-void drawObject(const host::HostObject& object, const MeterSettings& settings) {
+void DrawObject(const host::HostObject& object, const MeterSettings& settings) {
     HDC dc = host::HandleFromWord<HDC>(object.dc);
     for (int32_t i = 0; i < meterTable.objectCount; ++i) {
-        if (meterTable.objectIds[i] != object.id) continue;
-        if (settings.monitor == MONITOR_CPU) holdCpuSampler(i);
-        drawMeter(dc, object.width, object.height, settings);
+        if (meterTable.entries[i].id != object.id) continue;
+        if (settings.monitor == MONITOR_CPU) HoldCpuSampler(i);
+        DrawMeter(dc, object.width, object.height, settings);
     }
 }
 
 void CALLBACK pollTimerProc(HWND, UINT, UINT_PTR, DWORD) {
-    for (int32_t i = 0; i < meterTable.objectCount; ++i)
-        host::PostRedrawRequest(meterTable.objectTags[i], meterTable.objectIds[i]);
+    common::Guarded(0, [] {
+        for (int32_t i = 0; i < meterTable.objectCount; ++i)
+            host::PostRedrawRequest(meterTable.entries[i].tag, meterTable.entries[i].id);
+        return 0;
+    });
 }
 
-bool pollTimerRunning() { return pollTimer != 0; }
-
-void stopPollTimer() {
-    if (pollTimer) KillTimer(nullptr, pollTimer);
-    pollTimer = 0;
-}
+void StopPollTimer() { pollTimer.reset(); }
 
 }  // namespace meter

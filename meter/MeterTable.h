@@ -12,26 +12,28 @@ namespace meter {
 
 constexpr int32_t kMaxObjects = 100;
 
-struct MeterTable {
-    int32_t objectIds[kMaxObjects];
-    int32_t objectTags[kMaxObjects];
+struct MeterEntry {
+    int32_t id;   // HostObject.id
+    int32_t tag;  // HostObject.tag
     // Whether the entry holds a reference on the shared CPU sampler; the
     // reference goes with the entry, whatever its block says at TSUninit.
-    bool holdsCpuSampler[kMaxObjects];
+    bool holdsCpuSampler;
+};
+
+struct MeterTable {
+    MeterEntry entries[kMaxObjects];
     int32_t objectCount;
 };
 
 extern MeterTable meterTable;
-extern HINSTANCE moduleInstance;
 
-void initObject(const host::HostObject& object, MeterSettings& settings);
-void uninitObject(const host::HostObject& object, const MeterSettings& settings);
+void InitObject(const host::HostObject& object, MeterSettings& settings);
+void UninitObject(const host::HostObject& object, const MeterSettings& settings);
 // Samples and draws every entry with the object's id, in table order.
-void drawObject(const host::HostObject& object, const MeterSettings& settings);
+void DrawObject(const host::HostObject& object, const MeterSettings& settings);
 
 void CALLBACK pollTimerProc(HWND, UINT, UINT_PTR, DWORD);
-bool pollTimerRunning();
 // At unload: the timer must not fire into an unloaded library.
-void stopPollTimer();
+void StopPollTimer();
 
 }  // namespace meter

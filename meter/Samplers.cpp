@@ -16,11 +16,6 @@ int32_t ringPosition[MONITOR_KINDS];
 
 namespace {
 
-OSVERSIONINFOA versionInfo;
-MEMORYSTATUS memoryStatus;
-SYSTEM_POWER_STATUS powerStatus;
-PDH_FMT_COUNTERVALUE cpuValue;
-
 constexpr DWORD kCpuUsageBufferSize = 4096;
 BYTE cpuUsageBuffer[kCpuUsageBufferSize];
 
@@ -34,6 +29,16 @@ using PdhGetFormattedCounterValueFn = PDH_STATUS(WINAPI*)(PDH_HCOUNTER, DWORD, L
                                                           PPDH_FMT_COUNTERVALUE);
 using PdhCollectQueryDataFn = PDH_STATUS(WINAPI*)(PDH_HQUERY);
 
+// The query goes back through the library it came from, before the library
+// itself goes.
+struct PdhQueryTraits {
+    using Handle = PDH_HQUERY;
+    static Handle Invalid() { return nullptr; }
+    void close(PDH_HQUERY query) const { closeQuery(query); }
+    PdhCloseQueryFn closeQuery = nullptr;
+};
+using UniquePdhQuery = common::UniqueAnyT<PdhQueryTraits>;
+
 // The counter library's entry points, resolved once per set-up; either all
 // five are there or the table is empty and nothing of the library is called.
 struct CounterLibrary {
@@ -43,8 +48,8 @@ struct CounterLibrary {
     PdhCloseQueryFn closeQuery = nullptr;
     PdhGetFormattedCounterValueFn getFormattedValue = nullptr;
     PdhCollectQueryDataFn collectQueryData = nullptr;
-    PDH_HQUERY query = nullptr;
-    PDH_HCOUNTER counter = nullptr;
+    UniquePdhQuery query;
+    PDH_HCOUNTER counter = nullptr;  // lives and dies with the query
 
     template <typename Fn>
     bool resolve(Fn& fn, const char* name) {
@@ -64,13 +69,14 @@ struct CounterLibrary {
             unload();
             return;
         }
-        openQuery(nullptr, 0, &query);
-        if (query) addCounter(query, "\\Processor(_Total)\\% Processor Time", 0, &counter);
+        PDH_HQUERY opened = nullptr;
+        openQuery(nullptr, 0, &opened);
+        query = UniquePdhQuery(opened, PdhQueryTraits{closeQuery});
+        if (query) addCounter(query.get(), "\\Processor(_Total)\\% Processor Time", 0, &counter);
     }
 
     void unload() {
-        if (query && closeQuery) closeQuery(query);
-        query = nullptr;
+        query.reset();
         counter = nullptr;
         openQuery = nullptr;
         addCounter = nullptr;
@@ -80,7 +86,7 @@ struct CounterLibrary {
         module.reset();
     }
 
-    bool ready() const { return query != nullptr && counter != nullptr; }
+    bool ready() const { return query && counter != nullptr; }
 };
 
 struct CpuSampler {
@@ -98,12 +104,12 @@ CpuSampler* samplerInstance = nullptr;
 // Built on first use, without a local static: its thread-safe guard would
 // link the runtime's exception support into a DLL that has no use for it.
 // Every caller runs on the host's thread.
-CpuSampler& sampler() {
+CpuSampler& Sampler() {
     if (!samplerInstance) samplerInstance = new (samplerStorage) CpuSampler();
     return *samplerInstance;
 }
 
-void queryCpuUsage(HKEY key) {
+void QueryCpuUsage(HKEY key) {
     if (!key) return;
     // The size is in and out; a reply larger than the buffer must not become
     // the size of the next read.
@@ -112,6 +118,9 @@ void queryCpuUsage(HKEY key) {
 }
 
 void setUpCpuSampler(CpuSampler& s) {
+    OSVERSIONINFOA versionInfo{};
+    versionInfo.dwOSVersionInfoSize = sizeof versionInfo;
+    GetVersionExA(&versionInfo);
     if (versionInfo.dwPlatformId == VER_PLATFORM_WIN32_NT) useCounterLibrary = true;
     if (useCounterLibrary) {
         s.library.load(counterLibraryName);
@@ -119,25 +128,26 @@ void setUpCpuSampler(CpuSampler& s) {
         RegOpenKeyA(HKEY_DYN_DATA, "PerfStats\\StatData", s.statDataKey.put());
         RegOpenKeyA(HKEY_DYN_DATA, "PerfStats\\StartStat", s.startStatKey.put());
         // Reading the start statistic switches the counter on; the data is not used.
-        queryCpuUsage(s.startStatKey.get());
+        QueryCpuUsage(s.startStatKey.get());
     }
 }
 
-void tearDownCpuSampler(CpuSampler& s) {
+void TearDownCpuSampler(CpuSampler& s) {
     s.library.unload();
     s.startStatKey.reset();
     s.statDataKey.reset();
 }
 
-int8_t sampleCpu() {
-    CpuSampler& s = sampler();
+int8_t SampleCpu() {
+    CpuSampler& s = Sampler();
     if (useCounterLibrary) {
         if (!s.library.ready()) return 0;
-        s.library.collectQueryData(s.library.query);
+        s.library.collectQueryData(s.library.query.get());
+        PDH_FMT_COUNTERVALUE cpuValue{};
         s.library.getFormattedValue(s.library.counter, PDH_FMT_LONG, nullptr, &cpuValue);
         return static_cast<int8_t>(cpuValue.longValue & 0xFF);
     }
-    queryCpuUsage(s.statDataKey.get());
+    QueryCpuUsage(s.statDataKey.get());
     return static_cast<int8_t>(cpuUsageBuffer[0]);
 }
 
@@ -145,53 +155,48 @@ int8_t sampleCpu() {
 
 void resetHistory() {
     std::memset(historyRing, 0, sizeof historyRing);
-    std::memset(&versionInfo, 0, sizeof versionInfo);
-    std::memset(&memoryStatus, 0, sizeof memoryStatus);
-    std::memset(&cpuValue, 0, sizeof cpuValue);
-    std::memset(&powerStatus, 0, sizeof powerStatus);
 }
 
-void readVersion() {
-    versionInfo.dwOSVersionInfoSize = sizeof versionInfo;
-    GetVersionExA(&versionInfo);
-}
-
-void acquireCpuSampler() {
-    CpuSampler& s = sampler();
+void AcquireCpuSampler() {
+    CpuSampler& s = Sampler();
     if (s.users++ == 0) setUpCpuSampler(s);
 }
 
 void releaseCpuSampler() {
-    CpuSampler& s = sampler();
+    CpuSampler& s = Sampler();
     if (s.users <= 0) return;
-    if (--s.users == 0) tearDownCpuSampler(s);
+    if (--s.users == 0) TearDownCpuSampler(s);
 }
 
-int32_t cpuSamplerUsers() { return sampler().users; }
+int32_t CpuSamplerUsers() { return Sampler().users; }
 
 void takeSample(int32_t monitor) {
     int8_t sample = 0;
     switch (monitor) {
     case MONITOR_CPU:
-        sample = sampleCpu();
+        sample = SampleCpu();
         break;
-    case MONITOR_MEMORY:
+    case MONITOR_MEMORY: {
+        MEMORYSTATUS memoryStatus{};
         memoryStatus.dwLength = sizeof memoryStatus;
         GlobalMemoryStatus(&memoryStatus);
         sample = static_cast<int8_t>(memoryStatus.dwMemoryLoad & 0xFF);
         break;
-    case MONITOR_BATTERY:
+    }
+    case MONITOR_BATTERY: {
+        SYSTEM_POWER_STATUS powerStatus{};
         GetSystemPowerStatus(&powerStatus);
         sample = static_cast<int8_t>(powerStatus.BatteryLifePercent);
         break;
+    }
     default:
         return;
     }
     historyRing[monitor][ringPosition[monitor]] = sample;
 }
 
-void setCounterLibraryName(const char* name) { counterLibraryName = name; }
-bool counterLibraryReady() { return sampler().library.ready(); }
-bool usesCounterLibrary() { return useCounterLibrary; }
+void SetCounterLibraryName(const char* name) { counterLibraryName = name; }
+bool CounterLibraryReady() { return Sampler().library.ready(); }
+bool UsesCounterLibrary() { return useCounterLibrary; }
 
 }  // namespace meter

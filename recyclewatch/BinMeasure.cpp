@@ -33,7 +33,7 @@ private:
     LPITEMIDLIST idList_;
 };
 
-uint64_t fileSizeOf(const WIN32_FIND_DATAA& data) {
+uint64_t FileSizeOf(const WIN32_FIND_DATAA& data) {
     return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
@@ -42,7 +42,7 @@ struct Usage {
     uint64_t byteTotal = 0;
 };
 
-void walkItems(IEnumIDList& items, IShellFolder& folder, IMalloc* allocator,
+void WalkItems(IEnumIDList& items, IShellFolder& folder, IMalloc* allocator,
                const ShellCalls& shell, Usage& usage) {
     for (;;) {
         LPITEMIDLIST batch[kBatch] = {};
@@ -56,7 +56,7 @@ void walkItems(IEnumIDList& items, IShellFolder& folder, IMalloc* allocator,
             WIN32_FIND_DATAA data{};
             if (shell.getDataFromIdList(&folder, item.get(), SHGDFIL_FINDDATA, &data,
                                         sizeof data) == S_OK)
-                usage.byteTotal += fileSizeOf(data);
+                usage.byteTotal += FileSizeOf(data);
         }
         if (result != S_OK) return;
     }
@@ -64,8 +64,7 @@ void walkItems(IEnumIDList& items, IShellFolder& folder, IMalloc* allocator,
 
 // Every object obtained is released, and in the reverse order of obtaining,
 // by the owners' destructors; a refused step leaves the counts reached so far.
-// Without usage the folder is only bound, not walked.
-void walkFolder(int folder, const ShellCalls& shell, Usage* usage) {
+void WalkFolder(int folder, const ShellCalls& shell, Usage& usage) {
     common::ComPtr<IMalloc> allocator;
     if (FAILED(shell.getMalloc(allocator.put())) || !allocator) return;
     AllocatedIdList folderIdList(allocator.get());
@@ -79,15 +78,14 @@ void walkFolder(int folder, const ShellCalls& shell, Usage* usage) {
                                      bound.putVoid())) ||
         !bound)
         return;
-    if (!usage) return;
     common::ComPtr<IEnumIDList> items;
     if (FAILED(bound->EnumObjects(nullptr, kEveryItem, items.put())) || !items) return;
-    walkItems(*items.get(), *bound.get(), allocator.get(), shell, *usage);
+    WalkItems(*items.get(), *bound.get(), allocator.get(), shell, usage);
 }
 
 }  // namespace
 
-const ShellCalls& systemShell() {
+const ShellCalls& SystemShell() {
     static const ShellCalls calls = {SHGetMalloc, SHGetSpecialFolderLocation, SHGetDesktopFolder,
                                      SHGetDataFromIDListA};
     return calls;
@@ -95,7 +93,7 @@ const ShellCalls& systemShell() {
 
 uint64_t measureSpecialFolder(int folder, uint64_t* byteTotal, const ShellCalls& shell) {
     Usage usage;
-    walkFolder(folder, shell, &usage);
+    WalkFolder(folder, shell, usage);
     if (byteTotal) *byteTotal = usage.byteTotal;
     return usage.itemCount;
 }
@@ -104,10 +102,12 @@ uint64_t measureRecycleBin(uint64_t* byteTotal, const ShellCalls& shell) {
     return measureSpecialFolder(CSIDL_BITBUCKET, byteTotal, shell);
 }
 
-void prepareRecycleBin(const ShellCalls& shell) { walkFolder(CSIDL_BITBUCKET, shell, nullptr); }
+// A megabyte of the bin is 2^20 bytes; its inverse is exact in a double.
+constexpr double kMegabytesPerByte = 1.0 / (1 << 20);
+static_assert(kMegabytesPerByte == 9.5367431640625e-07, "one over 2^20");
 
 double binMegabytes(uint64_t byteTotal) {
-    return static_cast<double>(static_cast<int64_t>(byteTotal)) * 9.5367431640625e-07;
+    return static_cast<double>(static_cast<int64_t>(byteTotal)) * kMegabytesPerByte;
 }
 
 int32_t limitPercent(double megabytes, uint32_t limit) {

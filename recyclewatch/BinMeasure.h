@@ -20,19 +20,14 @@ struct ShellCalls {
 };
 
 // The table that calls Windows.
-const ShellCalls& systemShell();
+const ShellCalls& SystemShell();
 
 // Items in the folder named by a CSIDL value; their byte total goes to
 // *byteTotal when given. A refusal by the shell reads as an empty folder.
 uint64_t measureSpecialFolder(int folder, uint64_t* byteTotal,
-                              const ShellCalls& shell = systemShell());
+                              const ShellCalls& shell = SystemShell());
 // The recycle bins of all drives together.
-uint64_t measureRecycleBin(uint64_t* byteTotal, const ShellCalls& shell = systemShell());
-
-// Binds the bin folder and lets it go, without walking it: the shell's
-// first-time set-up on a thread (loading and initialising what it needs),
-// done where it cannot block a library unload.
-void prepareRecycleBin(const ShellCalls& shell = systemShell());
+uint64_t measureRecycleBin(uint64_t* byteTotal, const ShellCalls& shell = SystemShell());
 
 double binMegabytes(uint64_t byteTotal);
 // Whole percent of a limit in megabytes, truncated; 0 when there is no limit.

@@ -1,5 +1,7 @@
 #include "recyclewatch/Configure.h"
 
+#include "common/Module.h"
+
 #include "recyclewatch/PropertiesDialog.h"
 #include "recyclewatch/WatchState.h"
 
@@ -7,13 +9,13 @@
 
 namespace recyclewatch {
 
-void configureObject(const host::HostObject& object, RecycleWatchSettings& settings, HWND owner) {
-    prepareConfig(settings);
-    if (!showPropertiesDialog(moduleInstance, owner, &settings)) return;
-    applyConfig(object.id, settings);
+void ConfigureObject(const host::HostObject& object, RecycleWatchSettings& settings, HWND owner) {
+    PrepareConfig(settings);
+    if (!showPropertiesDialog(common::ThisModule(), owner, &settings)) return;
+    ApplyConfig(object.id, settings);
 }
 
-void emptyRecycleBin() {
+void EmptyRecycleBin() {
     SHEmptyRecycleBinA(nullptr, nullptr, SHERB_NOCONFIRMATION | SHERB_NOPROGRESSUI | SHERB_NOSOUND);
 }
 

@@ -6,32 +6,30 @@
 
 namespace recyclewatch {
 
-HINSTANCE moduleInstance = nullptr;
-
 namespace {
 
 common::CriticalSection stateLock;
 WatcherState state;
 
-int32_t findEntry(const WatchTable& table, int32_t id) {
+int32_t FindEntry(const WatchTable& table, int32_t id) {
     for (int32_t i = 0; i < table.objectCount; ++i)
-        if (table.objectIds[i] == id) return i;
+        if (table.entries[i].id == id) return i;
     return -1;
 }
 
 }  // namespace
 
-WatcherState snapshotState() {
+WatcherState SnapshotState() {
     common::ScopedLock lock(stateLock);
     return state;
 }
 
-void resetState() {
+void ResetState() {
     common::ScopedLock lock(stateLock);
     state = WatcherState{};
 }
 
-RecycleWatchSettings defaultSettings() {
+RecycleWatchSettings DefaultSettings() {
     common::ScopedLock lock(stateLock);
     RecycleWatchSettings settings{};
     settings.checkInterval = state.currentCheckInterval;
@@ -39,7 +37,7 @@ RecycleWatchSettings defaultSettings() {
     return settings;
 }
 
-bool watchObject(int32_t id, const RecycleWatchSettings& settings) {
+bool WatchObject(int32_t id, const RecycleWatchSettings& settings) {
     common::ScopedLock lock(stateLock);
     // Even a refused object makes the next poll of a non-empty bin announce
     // "filled" to everyone again.
@@ -47,8 +45,7 @@ bool watchObject(int32_t id, const RecycleWatchSettings& settings) {
     WatchTable& table = state.watchTable;
     const bool accepted = table.objectCount < kMaxWatched;
     if (accepted) {
-        table.objectIds[table.objectCount] = id;
-        table.objectSettings[table.objectCount] = settings;
+        table.entries[table.objectCount] = WatchEntry{id, settings};
         ++table.objectCount;
     }
     if (state.firstInitPending) {
@@ -59,19 +56,16 @@ bool watchObject(int32_t id, const RecycleWatchSettings& settings) {
     return accepted;
 }
 
-void unwatchObject(int32_t id) {
+void UnwatchObject(int32_t id) {
     common::ScopedLock lock(stateLock);
     WatchTable& table = state.watchTable;
-    const int32_t found = findEntry(table, id);
+    const int32_t found = FindEntry(table, id);
     if (found < 0) return;
-    for (int32_t i = found + 1; i < table.objectCount; ++i) {
-        table.objectIds[i - 1] = table.objectIds[i];
-        table.objectSettings[i - 1] = table.objectSettings[i];
-    }
+    for (int32_t i = found + 1; i < table.objectCount; ++i) table.entries[i - 1] = table.entries[i];
     --table.objectCount;
 }
 
-void prepareConfig(RecycleWatchSettings& settings) {
+void PrepareConfig(RecycleWatchSettings& settings) {
     common::ScopedLock lock(stateLock);
     if (state.firstConfigPending) {
         state.firstConfigPending = false;
@@ -81,27 +75,27 @@ void prepareConfig(RecycleWatchSettings& settings) {
     settings.refreshInterval = state.currentRefreshInterval;
 }
 
-void applyConfig(int32_t id, const RecycleWatchSettings& settings) {
+void ApplyConfig(int32_t id, const RecycleWatchSettings& settings) {
     common::ScopedLock lock(stateLock);
     state.currentCheckInterval = settings.checkInterval;
     state.currentRefreshInterval = settings.refreshInterval;
-    const int32_t found = findEntry(state.watchTable, id);
-    if (found >= 0) state.watchTable.objectSettings[found] = settings;
+    const int32_t found = FindEntry(state.watchTable, id);
+    if (found >= 0) state.watchTable.entries[found].settings = settings;
 }
 
-bool hasWatchedObjects() {
+bool HasWatchedObjects() {
     common::ScopedLock lock(stateLock);
     return state.watchTable.objectCount > 0;
 }
 
-uint32_t checkIntervalNow() {
+uint32_t CheckIntervalNow() {
     common::ScopedLock lock(stateLock);
     return state.currentCheckInterval;
 }
 
-void announcePoll(uint64_t itemCount, uint64_t byteTotal, HWND host) {
+void AnnouncePoll(uint64_t itemCount, uint64_t byteTotal, HWND host) {
     common::ScopedLock lock(stateLock);
-    const PollPlan plan = planPoll(state.watchTable, itemCount, byteTotal, state.binWasNonEmpty);
+    const PollPlan plan = PlanPoll(state.watchTable, itemCount, byteTotal, state.binWasNonEmpty);
     if (host == nullptr) return;
     for (int i = 0; i < plan.count; ++i)
         PostMessageA(host, host::kObjectNotification, static_cast<WPARAM>(plan.posts[i].code),

@@ -15,9 +15,13 @@ namespace recyclewatch {
 
 constexpr int32_t kMaxWatched = 4;
 
+struct WatchEntry {
+    int32_t id;  // HostObject.id
+    RecycleWatchSettings settings;
+};
+
 struct WatchTable {
-    int32_t objectIds[kMaxWatched];
-    RecycleWatchSettings objectSettings[kMaxWatched];
+    WatchEntry entries[kMaxWatched];
     int32_t objectCount;  // entries 0 .. objectCount - 1 are live, in TSInit order
 };
 
@@ -30,32 +34,30 @@ struct WatcherState {
     bool binWasNonEmpty = false;  // the bin state last announced to the objects
 };
 
-extern HINSTANCE moduleInstance;
-
 // A copy taken under the lock, for tests and for readers that need one view.
-WatcherState snapshotState();
+WatcherState SnapshotState();
 // Back to the state at load; for tests that link the modules directly.
-void resetState();
+void ResetState();
 
-RecycleWatchSettings defaultSettings();
+RecycleWatchSettings DefaultSettings();
 // TSInit: false when the table is full (the object is then not watched).
-bool watchObject(int32_t id, const RecycleWatchSettings& settings);
+bool WatchObject(int32_t id, const RecycleWatchSettings& settings);
 // TSUninit: removes the first entry with this id, keeping the others' order.
-void unwatchObject(int32_t id);
+void UnwatchObject(int32_t id);
 
 // TSConfig before its dialog: every configuration but the process's first
 // shows the intervals in force, written into the object's own block.
-void prepareConfig(RecycleWatchSettings& settings);
+void PrepareConfig(RecycleWatchSettings& settings);
 // TSConfig after OK: the intervals now hold for every object, and the first
 // entry with this id takes the whole block.
-void applyConfig(int32_t id, const RecycleWatchSettings& settings);
+void ApplyConfig(int32_t id, const RecycleWatchSettings& settings);
 
-bool hasWatchedObjects();
-uint32_t checkIntervalNow();
+bool HasWatchedObjects();
+uint32_t CheckIntervalNow();
 
 // Decides a poll's notifications on the table as it is now and posts them
 // to the host window (none when it is null), all under the lock, so that no
 // notification can leave for an object after its TSUninit has returned.
-void announcePoll(uint64_t itemCount, uint64_t byteTotal, HWND host);
+void AnnouncePoll(uint64_t itemCount, uint64_t byteTotal, HWND host);
 
 }  // namespace recyclewatch

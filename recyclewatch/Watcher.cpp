@@ -21,12 +21,11 @@
 #include "recyclewatch/Watcher.h"
 
 #include "common/Barrier.h"
+#include "common/Module.h"
 #include "common/Raii.h"
 #include "host/HostContract.h"
 #include "recyclewatch/BinMeasure.h"
 #include "recyclewatch/WatchState.h"
-
-#include <objbase.h>
 
 #include <atomic>
 #include <cstdint>
@@ -47,42 +46,27 @@ common::UniqueHandle watcherThread;
 common::UniqueHandle wakeEvent;
 common::UniqueHandle startedEvent;  // set with watcherStarted: the start waits on it, not in steps
 
-// COM for the shell, on the watcher thread, for one measurement. Held only
-// while measuring, so that the thread ends without a COM teardown, which
-// could need the loader lock that an unload holds.
-class ComApartment {
-public:
-    ComApartment() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-    ~ComApartment() {
-        if (SUCCEEDED(result_)) CoUninitialize();
-    }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-    // RPC_E_CHANGED_MODE still leaves COM usable on this thread.
-    bool usable() const { return SUCCEEDED(result_) || result_ == RPC_E_CHANGED_MODE; }
-
-private:
-    HRESULT result_;
-};
-
-void poll() {
-    if (!hasWatchedObjects()) return;
+void Poll() {
+    if (!HasWatchedObjects()) return;
     uint64_t byteTotal = 0;
     uint64_t itemCount = 0;
     {
-        // Without COM the shell cannot be asked: this poll measures nothing
-        // (an empty bin would be announced wrongly) and the next one tries again.
-        ComApartment com;
+        // COM for the shell, held only while measuring, so that the thread
+        // ends without a COM teardown, which could need the loader lock that
+        // an unload holds. Without COM the shell cannot be asked: this poll
+        // measures nothing (an empty bin would be announced wrongly) and the
+        // next one tries again.
+        common::ComApartment com;
         if (!com.usable()) return;
         itemCount = measureRecycleBin(&byteTotal);
     }
     HWND host = FindWindowA(host::kMainWindowName, host::kMainWindowName);
-    announcePoll(itemCount, byteTotal, host);
+    AnnouncePoll(itemCount, byteTotal, host);
 }
 
-void pause() {
+void Pause() {
     // Seconds beyond what a wait can express pause for the longest wait.
-    const uint64_t ms = static_cast<uint64_t>(checkIntervalNow()) * 1000;
+    const uint64_t ms = static_cast<uint64_t>(CheckIntervalNow()) * 1000;
     const DWORD wait = ms > kLongestPauseMs ? kLongestPauseMs : static_cast<DWORD>(ms);
     if (wakeEvent)
         WaitForSingleObject(wakeEvent.get(), wait);
@@ -93,28 +77,29 @@ void pause() {
 // The thread's first contact with the window manager. COM and the shell
 // wait for the first poll with a watched object: a host that only asks the
 // plug-in about itself and unloads it never sets them up on this thread.
-void prepareThread() {
+void PrepareThread() {
     MSG message;
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
 }
 
-void runPolls() {
+void RunPolls() {
     while (watcherRunning.load()) {
-        poll();
+        Poll();
         if (!watcherRunning.load()) break;
-        pause();
+        Pause();
     }
 }
 
 // Whether the thread has ended or runs outside this library's image: once
 // watcherAlive is clear the thread is a few instructions from ExitThread, and
 // the library must not be unmapped under those instructions.
-bool threadOutsideLibrary(HANDLE thread) {
+bool ThreadOutsideLibrary(HANDLE thread) {
     if (WaitForSingleObject(thread, 0) == WAIT_OBJECT_0) return true;
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(moduleInstance);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(
-        reinterpret_cast<const BYTE*>(moduleInstance) + dos->e_lfanew);
-    const auto begin = reinterpret_cast<uintptr_t>(moduleInstance);
+    // The image's headers, reached by address: they lie beyond the one DOS
+    // header that the linker's symbol names.
+    const auto begin = reinterpret_cast<uintptr_t>(common::ThisModule());
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(begin);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(begin + dos->e_lfanew);
     const uintptr_t end = begin + nt->OptionalHeader.SizeOfImage;
     if (SuspendThread(thread) == static_cast<DWORD>(-1)) return true;  // already gone
     CONTEXT context{};
@@ -131,7 +116,7 @@ bool threadOutsideLibrary(HANDLE thread) {
 
 }  // namespace
 
-void startWatcher() {
+void StartWatcher() {
     if (watcherThread) return;
     // Without its wake event the thread could not be stopped at once; a
     // failure to make either is tried again at the next entry point.
@@ -155,7 +140,7 @@ void stopWatcher() {
     }
     if (wakeEvent) SetEvent(wakeEvent.get());
     for (;;) {
-        if (!watcherAlive.load() && threadOutsideLibrary(watcherThread.get())) return;
+        if (!watcherAlive.load() && ThreadOutsideLibrary(watcherThread.get())) return;
         Sleep(kStopStepMs);
         if (GetTickCount() - start > kStopLimitMs) {
             TerminateThread(watcherThread.get(), 0);
@@ -164,7 +149,7 @@ void stopWatcher() {
     }
 }
 
-void abandonWatcher() {
+void AbandonWatcher() {
     watcherRunning.store(false);
     // The thread is gone already, possibly inside the table lock: touch
     // nothing it might have held, and leave the handles to the process's end.
@@ -178,11 +163,11 @@ DWORD WINAPI watcherThreadProc(void*) {
     watcherStarted.store(true);
     SetEvent(startedEvent.get());
     common::Guarded(0, [] {
-        prepareThread();
+        PrepareThread();
         return 0;
     });
     common::Guarded(0, [] {
-        runPolls();
+        RunPolls();
         return 0;
     });
     watcherAlive.store(false);

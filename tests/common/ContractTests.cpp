@@ -1,3 +1,4 @@
+#include "common/Raii.h"
 #include "host/HostContract.h"
 #include "tests/support/HostWindow.h"
 
@@ -9,9 +10,8 @@ TEST(HandleFromWord, SignExtendsLikeWindowsDoes) {
     EXPECT_EQ(host::HandleFromWord<HDC>(0x00012345u), reinterpret_cast<HDC>(0x12345));
     EXPECT_EQ(reinterpret_cast<intptr_t>(host::HandleFromWord<HWND>(0xFFFF1234u)),
               static_cast<intptr_t>(static_cast<int32_t>(0xFFFF1234u)));
-    HDC dc = CreateCompatibleDC(nullptr);
-    EXPECT_EQ(host::HandleFromWord<HDC>(host::WordFromHandle(dc)), dc);
-    DeleteDC(dc);
+    const common::UniqueDc dc(CreateCompatibleDC(nullptr));
+    EXPECT_EQ(host::HandleFromWord<HDC>(host::WordFromHandle(dc.get())), dc.get());
 }
 
 TEST(PostToHost, PostsNothingToTheCallingThreadWithoutAMainWindow) {
@@ -53,9 +53,8 @@ DWORD WINAPI FindMainWindow(void* out) {
 TEST(SuiteDesktop, AnotherThreadFindsTheSuitesMainWindow) {
     testsupport::HostWindow mainWindow;
     HWND found = nullptr;
-    HANDLE thread = CreateThread(nullptr, 0, FindMainWindow, &found, 0, nullptr);
-    WaitForSingleObject(thread, 5000);
-    CloseHandle(thread);
+    const common::UniqueHandle thread(CreateThread(nullptr, 0, FindMainWindow, &found, 0, nullptr));
+    WaitForSingleObject(thread.get(), 5000);
     EXPECT_EQ(found, mainWindow.handle());
 }
 

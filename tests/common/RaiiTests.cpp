@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -13,6 +14,16 @@ struct RecordClose {
     void operator()(int value) const { closed.push_back(value); }
 };
 using UniqueInt = common::UniqueAny<int, RecordClose, 0>;
+
+// A closer with state, and an invalid value that is not zero: each close is
+// recorded as owner * 100 + value.
+struct OwnedIntTraits {
+    using Handle = int;
+    static int Invalid() { return -1; }
+    void close(int value) const { closed.push_back(owner * 100 + value); }
+    int owner = 0;
+};
+using UniqueOwnedInt = common::UniqueAnyT<OwnedIntTraits>;
 
 static_assert(!std::is_copy_constructible<UniqueInt>::value, "owners cannot be copied");
 static_assert(!std::is_copy_assignable<common::UniqueBrush>::value, "owners cannot be copied");
@@ -34,8 +45,45 @@ TEST(UniqueAny, ClosesOnceWhatItOwnsThroughMovesResetsAndPut) {
     EXPECT_EQ(closed, std::vector<int>({2, 1, 3}));
 }
 
+TEST(UniqueAny, TraitsGiveTheInvalidValueAndTheCloserTravelsWithTheHandle) {
+    closed.clear();
+    {
+        UniqueOwnedInt none;
+        EXPECT_FALSE(none);
+        UniqueOwnedInt zero(0, OwnedIntTraits{5});
+        EXPECT_TRUE(zero) << "0 is a handle when -1 is the invalid value";
+        UniqueOwnedInt moved(std::move(zero));
+        none = std::move(moved);
+        none.reset(7);  // closes 0 through owner 5, keeps the owner for 7
+    }
+    EXPECT_EQ(closed, std::vector<int>({500, 507}));
+}
+
+TEST(UniqueAny, FileAndFindOwnersTakeInvalidHandleValueAsEmpty) {
+    char folder[MAX_PATH];
+    ASSERT_NE(GetTempPathA(MAX_PATH, folder), 0u);
+    const std::string path = std::string(folder) + "raii-owner.tmp";
+    {
+        common::UniqueFile missing(CreateFileA((path + "\\nowhere").c_str(), GENERIC_READ, 0,
+                                               nullptr, OPEN_EXISTING, 0, nullptr));
+        EXPECT_FALSE(missing);
+        common::UniqueFile file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(file);
+        WIN32_FIND_DATAA found;
+        common::UniqueFind search(FindFirstFileA(path.c_str(), &found));
+        EXPECT_TRUE(search);
+        common::UniqueFind none(FindFirstFileA((path + ".none").c_str(), &found));
+        EXPECT_FALSE(none);
+    }
+    // Shared with nobody while open: deleting it now shows the handle was closed.
+    EXPECT_TRUE(DeleteFileA(path.c_str()));
+}
+
 TEST(UniqueAny, GdiObjectsAreDeletedAndSelectGuardRestoresTheDc) {
-    common::UniqueDc dc(CreateCompatibleDC(nullptr));
+    common::UniqueWindowDc screen = common::GetWindowDc(nullptr);
+    ASSERT_TRUE(screen);
+    common::UniqueDc dc(CreateCompatibleDC(screen.get()));
     HGDIOBJ original = GetCurrentObject(dc.get(), OBJ_BRUSH);
     HBRUSH raw;
     {
@@ -62,11 +110,30 @@ TEST(ScopedLock, IsReentrantOnOneThreadAndReleasedAtScopeEnd) {
         common::ScopedLock outer(section);
         common::ScopedLock inner(section);
     }
-    bool acquired = false;
-    HANDLE thread = CreateThread(nullptr, 0, LockOnOtherThread, &section, 0, nullptr);
-    acquired = WaitForSingleObject(thread, 5000) == WAIT_OBJECT_0;
-    CloseHandle(thread);
-    EXPECT_TRUE(acquired);
+    common::UniqueHandle thread(CreateThread(nullptr, 0, LockOnOtherThread, &section, 0, nullptr));
+    ASSERT_TRUE(thread);
+    EXPECT_EQ(WaitForSingleObject(thread.get(), 5000), WAIT_OBJECT_0);
+}
+
+DWORD WINAPI ApartmentInsideMultithreadedCom(void*) {
+    const HRESULT joined = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    bool usable = false;
+    {
+        common::ComApartment apartment;
+        usable = apartment.usable();
+    }
+    if (SUCCEEDED(joined)) CoUninitialize();
+    return usable ? 1 : 0;
+}
+
+TEST(ComApartment, IsUsableOnAThreadAlreadyInTheOtherApartmentKind) {
+    common::UniqueHandle thread(
+        CreateThread(nullptr, 0, ApartmentInsideMultithreadedCom, nullptr, 0, nullptr));
+    ASSERT_TRUE(thread);
+    ASSERT_EQ(WaitForSingleObject(thread.get(), 5000), WAIT_OBJECT_0);
+    DWORD usable = 0;
+    GetExitCodeThread(thread.get(), &usable);
+    EXPECT_EQ(usable, 1u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // all is never overwritten.
 #include "tests/deskhost/DeskFixture.h"
 
+#include "common/Raii.h"
 #include "deskhost/DesktopFile.h"
 
 using namespace deskhosttest;
@@ -84,13 +85,14 @@ TEST_F(DamagedFile, AFileTooLargeToBeADesktopIsNeverOverwritten) {
 
 TEST_F(DamagedFile, AFileThatCannotBeOpenedIsNeverOverwritten) {
     writeDesktop(kGood);
-    HANDLE locked = CreateFileA(desktopPath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+    common::UniqueFile locked(
+        CreateFileA(desktopPath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(locked);
     start();
     EXPECT_TRUE(desk().objects().empty());
     EXPECT_EQ(reports().size(), 1u);
     finish();
-    CloseHandle(locked);
+    locked.reset();
     EXPECT_EQ(readDesktop(), kGood);
 }
 

@@ -11,25 +11,6 @@ std::string TestDirectory() {
     return text.substr(0, text.find_last_of("\\/"));
 }
 
-std::string ReadFileBytes(const std::string& path) {
-    std::string bytes;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) bytes.append(buffer, read);
-    CloseHandle(file);
-    return bytes;
-}
-
-void WriteFileBytes(const std::string& path, const std::string& bytes) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-}
-
 namespace {
 template <typename Fn>
 Fn Entry(HMODULE module, const char* name) {
@@ -38,17 +19,14 @@ Fn Entry(HMODULE module, const char* name) {
 }  // namespace
 
 FakeLibrary::FakeLibrary(const std::string& name) {
-    module_ = LoadLibraryA((TestDirectory() + "\\" + name + ".dll").c_str());
+    module_.reset(LoadLibraryA((TestDirectory() + "\\" + name + ".dll").c_str()));
     if (!module_) return;
-    count_ = Entry<FakeCallCountFn>(module_, "FakeCallCount");
-    at_ = Entry<FakeCallAtFn>(module_, "FakeCallAt");
-    reset_ = Entry<FakeResetFn>(module_, "FakeReset");
-    setInitResult_ = Entry<FakeSetInitResultFn>(module_, "FakeSetInitResult");
+    const HMODULE module = module_.get();
+    count_ = Entry<FakeCallCountFn>(module, "FakeCallCount");
+    at_ = Entry<FakeCallAtFn>(module, "FakeCallAt");
+    reset_ = Entry<FakeResetFn>(module, "FakeReset");
+    setInitResult_ = Entry<FakeSetInitResultFn>(module, "FakeSetInitResult");
     reset_();
-}
-
-FakeLibrary::~FakeLibrary() {
-    if (module_) FreeLibrary(module_);
 }
 
 std::vector<fake::Call> FakeLibrary::calls() const {
@@ -82,14 +60,7 @@ void DeskFixture::TearDown() {
     drawn.reset();
     tile.reset();
     odd.reset();
-    WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
-    if (search != INVALID_HANDLE_VALUE) {
-        do DeleteFileA((folder + "\\" + entry.cFileName).c_str());
-        while (FindNextFileA(search, &entry));
-        FindClose(search);
-    }
-    RemoveDirectoryA(folder.c_str());
+    testsupport::RemoveTree(folder);
 }
 
 deskhost::HostRun& DeskFixture::start(const std::string& pluginDirectory) {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "deskhost/Journal.h"
+#include "common/Raii.h"
 #include "deskhost/HostRun.h"
 #include "tests/deskhost/FakePlugin.h"
+#include "tests/support/Files.h"
 #include "tests/support/HostWindow.h"
 
 #include <gtest/gtest.h>
@@ -22,26 +24,23 @@ namespace deskhosttest {
 
 // The folder of the test program, where the fakes are built.
 std::string TestDirectory();
-std::string ReadFileBytes(const std::string& path);
-void WriteFileBytes(const std::string& path, const std::string& bytes);
+using testsupport::ReadFileBytes;
+using testsupport::WriteFileBytes;
 inline void Pump(std::chrono::milliseconds duration) { testsupport::PumpMessages(duration); }
 using testsupport::PumpUntil;
 
 class FakeLibrary {
 public:
     explicit FakeLibrary(const std::string& name);
-    ~FakeLibrary();
-    FakeLibrary(const FakeLibrary&) = delete;
-    FakeLibrary& operator=(const FakeLibrary&) = delete;
 
-    bool loaded() const { return module_ != nullptr; }
+    bool loaded() const { return static_cast<bool>(module_); }
     std::vector<fake::Call> calls() const;
     std::vector<fake::Call> callsOf(int32_t id) const;
     void reset() const { reset_(); }
     void setInitResult(int32_t result) const { setInitResult_(result); }
 
 private:
-    HMODULE module_ = nullptr;
+    common::UniqueModule module_;
     FakeCallCountFn count_ = nullptr;
     FakeCallAtFn at_ = nullptr;
     FakeResetFn reset_ = nullptr;

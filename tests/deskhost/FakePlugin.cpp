@@ -3,6 +3,7 @@
 // real one it remembers what the host did.
 #include "tests/deskhost/FakePlugin.h"
 
+#include "common/Raii.h"
 #include "host/HostContract.h"
 
 #include <cstring>
@@ -125,10 +126,9 @@ int32_t WINAPI TSGetObjectSize(host::HostObject* object, void* block) {
 int32_t WINAPI TSDrawMsg(host::HostObject* object, void* block) {
     Record("TSDrawMsg", object, block);
     HDC dc = host::HandleFromWord<HDC>(object->dc);
-    HBRUSH brush = CreateSolidBrush(AsBlock(block).colour);
+    const common::UniqueBrush brush(CreateSolidBrush(AsBlock(block).colour));
     RECT area{0, 0, AsBlock(block).width, AsBlock(block).height};
-    FillRect(dc, &area, brush);
-    DeleteObject(brush);
+    FillRect(dc, &area, brush.get());
     ++AsBlock(block).draws;
     Remember(object, block);
     return 1;

@@ -26,25 +26,29 @@ protected:
         const char* dist = std::getenv("TS_PLUGIN_DIR");
         EXPECT_NE(dist, nullptr);
         const std::string errorsPath = folder + "\\stderr.txt";
-        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-        HANDLE errors = CreateFileA(errorsPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                                    CREATE_ALWAYS, 0, nullptr);
-        STARTUPINFOA startup{};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdError = errors;
-        startup.hStdOutput = errors;
-        PROCESS_INFORMATION process{};
-        std::string commandLine = "\"" + std::string(dist ? dist : ".") + "\\deskhost.exe\" " + arguments;
         ProgramResult result;
-        if (CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                           &startup, &process)) {
-            WaitForSingleObject(process.hProcess, 60000);
-            GetExitCodeProcess(process.hProcess, &result.exitCode);
-            CloseHandle(process.hThread);
-            CloseHandle(process.hProcess);
+        {
+            SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+            const common::UniqueFile errors(CreateFileA(errorsPath.c_str(), GENERIC_WRITE,
+                                                        FILE_SHARE_READ, &inherit, CREATE_ALWAYS, 0,
+                                                        nullptr));
+            STARTUPINFOA startup{};
+            startup.cb = sizeof startup;
+            startup.dwFlags = STARTF_USESTDHANDLES;
+            startup.hStdError = errors.get();
+            startup.hStdOutput = errors.get();
+            PROCESS_INFORMATION process{};
+            std::string commandLine =
+                "\"" + std::string(dist ? dist : ".") + "\\deskhost.exe\" " + arguments;
+            if (CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                               &startup, &process)) {
+                const common::UniqueHandle child(process.hProcess);
+                const common::UniqueHandle childThread(process.hThread);
+                WaitForSingleObject(child.get(), 60000);
+                GetExitCodeProcess(child.get(), &result.exitCode);
+            }
         }
-        CloseHandle(errors);
+        // Read once the errors file is closed: its writer shares it only for reading.
         result.errors = ReadFileBytes(errorsPath);
         return result;
     }
@@ -53,7 +57,7 @@ protected:
 
 // Decodes a PNG with WIC: its size and its pixels as 0x00RRGGBB.
 bool DecodePng(const std::string& path, UINT& width, UINT& height, std::vector<uint32_t>& pixels) {
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const common::ComApartment com;
     common::ComPtr<IWICImagingFactory> factory;
     common::ComPtr<IWICBitmapDecoder> decoder;
     common::ComPtr<IWICBitmapFrameDecode> frame;

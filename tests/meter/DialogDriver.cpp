@@ -8,10 +8,6 @@ namespace dialogs {
 
 namespace {
 
-// Control ids of the platform's colour chooser template.
-constexpr int kChooserRed = 706, kChooserGreen = 707, kChooserBlue = 708;
-constexpr int kChooserAddCustom = 712, kChooserDefineCustom = 719, kChooserCustomArea = 721;
-
 struct Search {
     const std::string* caption;
     HWND owner;
@@ -24,16 +20,6 @@ BOOL CALLBACK Collect(HWND window, LPARAM lParam) {
     if (search->owner && GetWindow(window, GW_OWNER) != search->owner) return TRUE;
     // A modal dialog is shown once it has initialised its controls.
     if (IsWindowVisible(window)) search->found.push_back(window);
-    return TRUE;
-}
-
-BOOL CALLBACK FindOwnedDialog(HWND window, LPARAM lParam) {
-    auto* search = reinterpret_cast<Search*>(lParam);
-    char className[32] = {};
-    GetClassNameA(window, className, sizeof className);
-    if (GetWindow(window, GW_OWNER) == search->owner && std::string(className) == "#32770" &&
-        IsWindowVisible(window))
-        search->found.push_back(window);
     return TRUE;
 }
 
@@ -122,47 +108,5 @@ void PostKey(HWND window, UINT virtualKey) {
 }
 
 void PostCloseBox(HWND window) { PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0); }
-
-HWND WaitForColourChooser(DWORD thread, HWND dialog) {
-    HWND found = nullptr;
-    WaitUntil([&] {
-        Search search{nullptr, dialog, {}};
-        EnumThreadWindows(thread, FindOwnedDialog, reinterpret_cast<LPARAM>(&search));
-        found = search.found.empty() ? nullptr : search.found.front();
-        return found != nullptr;
-    });
-    return found;
-}
-
-COLORREF ColourChooser::shown() const {
-    auto field = [&](int id) { return static_cast<BYTE>(std::stoi("0" + Text(window_, id))); };
-    return RGB(field(kChooserRed), field(kChooserGreen), field(kChooserBlue));
-}
-
-void ColourChooser::type(COLORREF colour) const {
-    const std::pair<int, int> fields[] = {
-        {kChooserRed, GetRValue(colour)}, {kChooserGreen, GetGValue(colour)}, {kChooserBlue, GetBValue(colour)}};
-    // Setting the text notifies the chooser as typing does.
-    for (const auto& [id, value] : fields) SetText(window_, id, std::to_string(value));
-}
-
-bool ColourChooser::fullyOpen() const {
-    return !IsWindowEnabled(GetDlgItem(window_, kChooserDefineCustom)) &&
-           IsWindowVisible(GetDlgItem(window_, kChooserRed));
-}
-
-void ColourChooser::addToCustomColours() const { Click(window_, kChooserAddCustom); }
-
-void ColourChooser::pickCustomColour(int index) const {
-    RECT area{};
-    GetWindowRect(GetDlgItem(window_, kChooserCustomArea), &area);
-    const int columns = 8, rows = 2;
-    POINT point{area.left + (2 * (index % columns) + 1) * (area.right - area.left) / (2 * columns),
-                area.top + (2 * (index / columns) + 1) * (area.bottom - area.top) / (2 * rows)};
-    ScreenToClient(window_, &point);
-    const LPARAM at = MAKELPARAM(point.x, point.y);
-    Send(window_, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    Send(window_, WM_LBUTTONUP, 0, at);
-}
 
 }  // namespace dialogs

@@ -3,6 +3,8 @@
 // changes controls with messages, presses buttons and keys.
 #pragma once
 
+#include "tests/support/ColourChooser.h"
+
 #include <windows.h>
 
 #include <chrono>
@@ -42,24 +44,8 @@ void PostClick(HWND dialog, int id);
 void PostKey(HWND window, UINT virtualKey);
 void PostCloseBox(HWND window);
 
-// The platform colour chooser, as this platform builds it.
-class ColourChooser {
-public:
-    explicit ColourChooser(HWND window) : window_(window) {}
-    HWND window() const { return window_; }
-    COLORREF shown() const;           // the red, green and blue fields
-    void type(COLORREF colour) const;  // types into the red, green and blue fields
-    bool fullyOpen() const;            // the "define custom colours" part is already open
-    void addToCustomColours() const;
-    void pickCustomColour(int index) const;  // a click on custom colour `index` (0..15)
-    void ok() const { PostClick(window_, IDOK); }
-    void cancel() const { PostClick(window_, IDCANCEL); }
-
-private:
-    HWND window_;
-};
-
-// The chooser that `dialog` opened, once it is there.
-HWND WaitForColourChooser(DWORD thread, HWND dialog);
+// The platform colour chooser's driver is shared with the form layer's tests.
+using testsupport::ColourChooser;
+using testsupport::WaitForColourChooser;
 
 }  // namespace dialogs

@@ -1,6 +1,7 @@
 // The 9x family's processor statistic is a registry value we can write, so
 // these tests drive exact samples through the real DLL: bars, graph lines,
 // label text and the sharing of one ring.
+#include "tests/meter/CpuUsageStat.h"
 #include "tests/meter/MeterFixture.h"
 
 #include <vector>
@@ -13,15 +14,7 @@ constexpr COLORREF kBack = RGB(0, 0, 80);
 constexpr COLORREF kMeter = RGB(0, 255, 0);
 constexpr COLORREF kLabel = RGB(255, 255, 0);
 
-void setCpuUsage(uint8_t percent) {
-    for (const char* name : {"PerfStats\\StatData", "PerfStats\\StartStat"}) {
-        HKEY key;
-        ASSERT_EQ(RegCreateKeyA(HKEY_DYN_DATA, name, &key), ERROR_SUCCESS);
-        const BYTE value[4] = {percent, 0, 0, 0};
-        RegSetValueExA(key, "KERNEL\\CPUUsage", 0, REG_BINARY, value, sizeof value);
-        RegCloseKey(key);
-    }
-}
+void SetCpuUsage(uint8_t percent) { ASSERT_TRUE(metertest::WriteCpuUsage(percent)); }
 
 struct Line {
     int type;  // EMR_MOVETOEX or EMR_LINETO
@@ -78,7 +71,7 @@ protected:
         version.dwOSVersionInfoSize = sizeof version;
         GetVersionExA(&version);
         ASSERT_EQ(version.dwPlatformId, static_cast<DWORD>(VER_PLATFORM_WIN32_WINDOWS));
-        setCpuUsage(0);
+        SetCpuUsage(0);
     }
     MeterSettings cpuMeter(int32_t style, int32_t width = 60, int32_t height = 60) {
         MeterSettings settings = settingsFor(meter::MONITOR_CPU, style, width, height);
@@ -90,7 +83,7 @@ protected:
         return settings;
     }
     void drawWithUsage(uint8_t percent, host::HostObject& object, MeterSettings& settings) {
-        setCpuUsage(percent);
+        SetCpuUsage(percent);
         EXPECT_EQ(meterra->drawMsg(&object, &settings), 1);
     }
 };
@@ -271,7 +264,7 @@ TEST_F(Meter9x, StillDrawsRightAfterSeventyThousandDraws) {
     host::HostObject graphObject = canvas.object(1), barObject = canvas.object(2);
     meterra->init(&graphObject, &graph);
     meterra->init(&barObject, &bar);
-    setCpuUsage(50);
+    SetCpuUsage(50);
     constexpr int draws = 70000;
     for (int i = 0; i < draws / 2; ++i) {
         meterra->drawMsg(&graphObject, &graph);

@@ -1,4 +1,5 @@
 // "About Meterra", opened from the configuration dialog as a user opens it.
+#include "common/Raii.h"
 #include "tests/meter/DialogFixture.h"
 #include "tests/meter/UrlRecorder.h"
 
@@ -115,9 +116,8 @@ TEST_F(AboutDialog, WebsiteButtonPaintsBlueTextCentredOnTheButtonFace) {
         {
             testsupport::DibCanvas measure(1, 1);
             const HGDIOBJ font = reinterpret_cast<HGDIOBJ>(dialogs::Send(button, WM_GETFONT));
-            const HGDIOBJ previous = SelectObject(measure.dc(), font);
+            const common::SelectGuard select(measure.dc(), font);
             GetTextExtentPoint32A(measure.dc(), "Development Website", 19, &cell);
-            SelectObject(measure.dc(), previous);
         }
         const int cellLeft = (client.right - cell.cx) / 2, cellTop = (client.bottom - cell.cy) / 2;
         EXPECT_GE(left, cellLeft - 1);

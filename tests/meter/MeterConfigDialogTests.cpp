@@ -334,7 +334,7 @@ TEST_F(ConfigDialog, CustomColoursAreSharedByEveryChooserForTheLifeOfTheLibrary)
 }
 
 // The memory load as this machine reports it; the meter draws the same value.
-DWORD memoryLoad() {
+DWORD MemoryLoad() {
     MEMORYSTATUS status{};
     status.dwLength = sizeof status;
     GlobalMemoryStatus(&status);
@@ -346,7 +346,7 @@ DWORD memoryLoad() {
 TEST_F(ConfigDialog, DrawsDuringTheOpenDialogShowTheChoicesAlreadyMade) {
     // A machine with plenty of free memory reads a load of 1% or less: the
     // canvas is wide enough that 1% is ten columns of bar.
-    if (memoryLoad() == 0) GTEST_SKIP() << "the memory load reads 0%: no bar can show";
+    if (MemoryLoad() == 0) GTEST_SKIP() << "the memory load reads 0%: no bar can show";
     constexpr int kWidth = 1000, kHeight = 4;
     constexpr COLORREF kBar = RGB(0, 200, 100), kBack = RGB(30, 20, 10);
     testsupport::DibCanvas canvas(kWidth, kHeight);

@@ -5,6 +5,7 @@
 #include "meter/MeterDialogIds.h"
 #include "meter/MeterSettings.h"
 #include "tests/meter/DialogDriver.h"
+#include "tests/support/PluginLibrary.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,17 +17,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     const bool about = std::strcmp(argv[1], "about") == 0;
-    HMODULE meterra = LoadLibraryA(argv[2]);
-    if (!meterra) {
+    testsupport::PluginLibrary meterra(testsupport::AtPath{argv[2]});
+    if (!meterra.loaded()) {
         std::fprintf(stderr, "cannot load %s\n", argv[2]);
         return 1;
     }
-    auto defaults = reinterpret_cast<host::TSDefaultFn>(GetProcAddress(meterra, "TSDefault"));
-    auto config = reinterpret_cast<host::TSConfigFn>(GetProcAddress(meterra, "TSConfig"));
-    if (!defaults || !config) return 1;
+    if (!meterra.defaults || !meterra.config) return 1;
 
     meter::MeterSettings block{};
-    defaults(nullptr, &block);
+    meterra.defaults(nullptr, &block);
     const DWORD uiThread = GetCurrentThreadId();
     std::thread player([&] {
         HWND dialog = dialogs::WaitForWindow(uiThread, "Meterra Config");
@@ -38,7 +37,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     });
     host::HostObject object{};
-    config(&object, &block, nullptr);
+    meterra.config(&object, &block, nullptr);
     player.join();
     return 0;
 }

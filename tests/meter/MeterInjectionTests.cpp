@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <thread>
@@ -105,22 +104,8 @@ protected:
         testsupport::PumpMessages(std::chrono::milliseconds(60));
         EXPECT_TRUE(mainWindow->messagesOf(host::kRedrawRequest).empty()) << "no meter left to poll";
     }
-    void checkAfterRun(const InjectionRun& run, DWORD handlesBefore) {
-        SCOPED_TRACE(std::string(testsupport::FamilyName(run.family)) + " call " +
-                     std::to_string(run.n) + (run.function.empty() ? "" : " (" + run.function + ")"));
-        const auto left = injection::Leftovers();
-        EXPECT_TRUE(left.empty()) << left.size() << " left behind, first: " << (left.empty() ? "" : left[0]);
-        EXPECT_EQ(testsupport::ProcessHandleCount(), handlesBefore) << "kernel handles";
-    }
-
     std::unique_ptr<testsupport::HostWindow> mainWindow;
 };
-
-void PrintRuns(const char* scenario, const std::vector<InjectionRun>& runs) {
-    std::printf("%s: %zu runs with a failure\n", scenario, runs.size());
-    for (const InjectionRun& run : runs)
-        std::printf("  %s #%d %s\n", testsupport::FamilyName(run.family), run.n, run.function.c_str());
-}
 
 TEST_F(MeterInjection, LoadInitDrawPollAndUninitSurviveEveryFailure) {
     const DWORD handlesBefore = testsupport::ProcessHandleCount();
@@ -153,9 +138,9 @@ TEST_F(MeterInjection, LoadInitDrawPollAndUninitSurviveEveryFailure) {
             injection::Disarm();
             checkTable(meterra, {{1, &a}, {3, &c}});
         },
-        [&](const InjectionRun& run) { checkAfterRun(run, handlesBefore); },
+        [&](const InjectionRun& run) { testsupport::ExpectNothingLeftAfter(run, handlesBefore); },
         testsupport::RunsPerFamily(3), testsupport::FamiliesBesideThreadLibrary());
-    PrintRuns("load, init, draw, poll, uninit", runs);
+    testsupport::PrintInjectionRuns("load, init, draw, poll, uninit", runs);
     EXPECT_FALSE(runs.empty());
 }
 
@@ -199,9 +184,9 @@ TEST_F(MeterInjection, TheConfigurationDialogSurvivesEveryFailure) {
             injection::Disarm();
             checkTable(meterra, {{1, &a}});
         },
-        [&](const InjectionRun& run) { checkAfterRun(run, handlesBefore); },
+        [&](const InjectionRun& run) { testsupport::ExpectNothingLeftAfter(run, handlesBefore); },
         runsPerFamily, testsupport::FamiliesBesideThreadLibrary());
-    PrintRuns("configuration dialog", runs);
+    testsupport::PrintInjectionRuns("configuration dialog", runs);
 }
 
 }  // namespace

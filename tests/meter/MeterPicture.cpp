@@ -7,6 +7,7 @@
 // usage: meter_picture OUTPUT.png   (TS_PLUGIN_DIR names the DLL's folder)
 #include "deskhost/Snapshot.h"
 #include "meter/MeterSettings.h"
+#include "tests/meter/CpuUsageStat.h"
 #include "tests/support/DibCanvas.h"
 #include "tests/support/PluginLibrary.h"
 #include "tests/support/Process.h"
@@ -24,16 +25,6 @@ using meter::MeterSettings;
 constexpr int kCanvasWidth = 620;
 constexpr int kCanvasHeight = 180;
 constexpr int kHistory = 120;  // the graph's width: one sample per column
-
-void SetCpuUsage(int percent) {
-    for (const char* name : {"PerfStats\\StatData", "PerfStats\\StartStat"}) {
-        HKEY key;
-        if (RegCreateKeyA(HKEY_DYN_DATA, name, &key) != ERROR_SUCCESS) continue;
-        const BYTE value[4] = {static_cast<BYTE>(percent), 0, 0, 0};
-        RegSetValueExA(key, "KERNEL\\CPUUsage", 0, REG_BINARY, value, sizeof value);
-        RegCloseKey(key);
-    }
-}
 
 // A plausible processor load: a slow swell with a burst, different per
 // column so the bars end at different levels.
@@ -72,7 +63,7 @@ void Draw(const testsupport::PluginLibrary& meterra, testsupport::DibCanvas& can
     // The plug-in draws at (0, 0); the viewport puts each meter in its place.
     SetViewportOrgEx(canvas.dc(), m.origin.x, m.origin.y, nullptr);
     for (int sample = 0; sample < kHistory; ++sample) {
-        SetCpuUsage(Load(sample, m.column));
+        metertest::WriteCpuUsage(Load(sample, m.column));
         meterra.drawMsg(&object, &settings);
     }
     SetViewportOrgEx(canvas.dc(), 0, 0, nullptr);

@@ -58,7 +58,7 @@ private:
     size_t at_ = 0;
 };
 
-std::string classOf(const std::string& raw) {
+std::string ClassOf(const std::string& raw) {
     static const char* ordinals[] = {"Button", "Edit", "Static", "ListBox", "ScrollBar", "ComboBox"};
     if (raw.size() > 1 && raw[0] == '#') {
         const int atom = std::stoi(raw.substr(1));
@@ -69,7 +69,7 @@ std::string classOf(const std::string& raw) {
     return raw;
 }
 
-bool loadTemplate(HMODULE module, int id, Template& out) {
+bool LoadTemplate(HMODULE module, int id, Template& out) {
     HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(5) /* RT_DIALOG */);
     if (!found) return false;
     const auto* data = static_cast<const uint8_t*>(LockResource(LoadResource(module, found)));
@@ -100,7 +100,7 @@ bool loadTemplate(HMODULE module, int id, Template& out) {
         item.x = in.get<int16_t>(), item.y = in.get<int16_t>();
         item.cx = in.get<int16_t>(), item.cy = in.get<int16_t>();
         item.id = in.get<int32_t>();
-        item.className = classOf(in.sizeOrOrdinal());
+        item.className = ClassOf(in.sizeOrOrdinal());
         item.text = in.sizeOrOrdinal();
         const uint16_t extra = in.get<uint16_t>();
         for (uint16_t b = 0; b < extra; ++b) in.get<uint8_t>();
@@ -173,7 +173,7 @@ TEST_F(MeterTemplates, DialogsHoldExactlyTheirControlsInTabOrder) {
     for (const DialogCase& dialog : dialogs) {
         SCOPED_TRACE(dialog.caption);
         Template t;
-        ASSERT_TRUE(loadTemplate(meterra.module(), dialog.id, t));
+        ASSERT_TRUE(LoadTemplate(meterra.module(), dialog.id, t));
         EXPECT_EQ(t.caption, dialog.caption);
         EXPECT_EQ(t.style, dialog.style);
         EXPECT_EQ(t.exStyle, static_cast<uint32_t>(WS_EX_TOOLWINDOW));

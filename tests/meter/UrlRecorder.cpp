@@ -1,5 +1,7 @@
 #include "tests/meter/UrlRecorder.h"
 
+#include "common/Raii.h"
+
 #include <windows.h>
 
 #include <fstream>
@@ -10,29 +12,26 @@ namespace {
 
 constexpr char kRecordSwitch[] = "--record-url";
 
-bool readDefault(const std::string& key, std::string& value) {
-    HKEY handle = nullptr;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_QUERY_VALUE, &handle) != ERROR_SUCCESS)
+bool ReadDefault(const std::string& key, std::string& value) {
+    common::UniqueHKey handle;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_QUERY_VALUE, handle.put()) != ERROR_SUCCESS)
         return false;
     char text[1024] = {};
     DWORD size = sizeof text - 1;
-    const bool ok = RegQueryValueExA(handle, nullptr, nullptr, nullptr,
+    const bool ok = RegQueryValueExA(handle.get(), nullptr, nullptr, nullptr,
                                      reinterpret_cast<BYTE*>(text), &size) == ERROR_SUCCESS;
-    RegCloseKey(handle);
     if (ok) value = text;
     return ok;
 }
 
-bool writeDefault(const std::string& key, const std::string& value) {
-    HKEY handle = nullptr;
+bool WriteDefault(const std::string& key, const std::string& value) {
+    common::UniqueHKey handle;
     if (RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                        &handle, nullptr) != ERROR_SUCCESS)
+                        handle.put(), nullptr) != ERROR_SUCCESS)
         return false;
-    const bool ok = RegSetValueExA(handle, nullptr, 0, REG_SZ,
-                                   reinterpret_cast<const BYTE*>(value.c_str()),
-                                   static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
-    RegCloseKey(handle);
-    return ok;
+    return RegSetValueExA(handle.get(), nullptr, 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(value.c_str()),
+                          static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -44,13 +43,13 @@ UrlRecorder::UrlRecorder(const std::string& scheme)
     GetModuleFileNameA(nullptr, program, MAX_PATH);
     file_ = std::string(folder) + "meterra-url-" + std::to_string(GetCurrentProcessId()) + ".txt";
     DeleteFileA(file_.c_str());
-    hadCommand_ = readDefault(commandKey_, previousCommand_);
-    installed_ = writeDefault(commandKey_, std::string("\"") + program + "\" " + kRecordSwitch +
+    hadCommand_ = ReadDefault(commandKey_, previousCommand_);
+    installed_ = WriteDefault(commandKey_, std::string("\"") + program + "\" " + kRecordSwitch +
                                                " \"%1\" \"" + file_ + "\"");
 }
 
 UrlRecorder::~UrlRecorder() {
-    if (hadCommand_) writeDefault(commandKey_, previousCommand_);
+    if (hadCommand_) WriteDefault(commandKey_, previousCommand_);
     else RegDeleteKeyA(HKEY_CLASSES_ROOT, commandKey_.c_str());
     DeleteFileA(file_.c_str());
 }

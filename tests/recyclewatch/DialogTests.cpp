@@ -25,12 +25,12 @@ std::ostream& operator<<(std::ostream& out, const RecycleWatchSettings& s) {
 namespace trashtest {
 namespace {
 
-RecycleWatchSettings block(uint32_t check, uint32_t refresh, uint32_t notifyCritical,
+RecycleWatchSettings Block(uint32_t check, uint32_t refresh, uint32_t notifyCritical,
                            uint32_t notifyWarning, uint32_t critical, uint32_t warning) {
     return RecycleWatchSettings{check, refresh, notifyCritical, notifyWarning, critical, warning};
 }
 
-std::string sentence(const char* megabytes, int items, int critical, int warning) {
+std::string Sentence(const char* megabytes, int items, int critical, int warning) {
     return std::string("All local bins are currently holding ") + megabytes +
            " megabytes of data in " + std::to_string(items) + " object(s), which is " +
            std::to_string(critical) + " percent of your critical limit and " +
@@ -58,7 +58,7 @@ protected:
         return shown;
     }
     void consumeFirstConfiguration() {
-        RecycleWatchSettings scratch = block(1, 1, 0, 0, 0, 0);
+        RecycleWatchSettings scratch = Block(1, 1, 0, 0, 0, 0);
         configure(999, scratch, [](HWND dialog) { Press(dialog, IDCANCEL); });
     }
     RecycleWatchSettings currentIntervals() {
@@ -73,7 +73,7 @@ TEST_F(Dialog, TheFirstConfigurationShowsTheBlocksOwnIntervalsAndLaterOnesTheInt
     first.refreshInterval = 60;
     watch(1, first);
 
-    RecycleWatchSettings a = block(7, 8, 1, 0, 5, 6);
+    RecycleWatchSettings a = Block(7, 8, 1, 0, 5, 6);
     DialogView shown = configure(1, a, [](HWND dialog) { Press(dialog, IDCANCEL); });
     EXPECT_EQ(shown.checkInterval, "7");
     EXPECT_EQ(shown.refreshInterval, "8");
@@ -81,21 +81,21 @@ TEST_F(Dialog, TheFirstConfigurationShowsTheBlocksOwnIntervalsAndLaterOnesTheInt
     EXPECT_EQ(shown.warningLimit, "6");
     EXPECT_TRUE(shown.notifyCritical);
     EXPECT_FALSE(shown.notifyWarning);
-    EXPECT_EQ(a, block(7, 8, 1, 0, 5, 6)) << "cancelled: untouched";
+    EXPECT_EQ(a, Block(7, 8, 1, 0, 5, 6)) << "cancelled: untouched";
 
-    RecycleWatchSettings b = block(9, 10, 0, 1, 3, 4);
+    RecycleWatchSettings b = Block(9, 10, 0, 1, 3, 4);
     shown = configure(1, b, [](HWND dialog) { Press(dialog, IDCANCEL); });
     EXPECT_EQ(shown.checkInterval, "30");
     EXPECT_EQ(shown.refreshInterval, "60");
     EXPECT_FALSE(shown.notifyCritical);
     EXPECT_TRUE(shown.notifyWarning);
-    EXPECT_EQ(b, block(30, 60, 0, 1, 3, 4)) << "the intervals in force stay in the block";
+    EXPECT_EQ(b, Block(30, 60, 0, 1, 3, 4)) << "the intervals in force stay in the block";
     EXPECT_EQ(currentIntervals().checkInterval, 30u) << "a cancel changes no interval";
     unwatch(1);
 }
 
 TEST_F(Dialog, OkStoresWhatWasTypedUncheckedAndMakesTheIntervalsCurrent) {
-    RecycleWatchSettings settings = block(4, 16, 0, 1, 0, 0);
+    RecycleWatchSettings settings = Block(4, 16, 0, 1, 0, 0);
     configure(2, settings, [](HWND dialog) {
         SetControlText(dialog, IDC_CHECK_INTERVAL, "5");
         SetControlText(dialog, IDC_REFRESH_INTERVAL, "6");
@@ -105,14 +105,14 @@ TEST_F(Dialog, OkStoresWhatWasTypedUncheckedAndMakesTheIntervalsCurrent) {
         SetChecked(dialog, IDC_NOTIFY_WARNING, false);
         Press(dialog, IDOK);
     });
-    EXPECT_EQ(settings, block(5, 6, 1, 0, 500, 2));
+    EXPECT_EQ(settings, Block(5, 6, 1, 0, 500, 2));
     const RecycleWatchSettings fresh = currentIntervals();
     EXPECT_EQ(fresh.checkInterval, 5u) << "an object that is not watched still sets the intervals";
     EXPECT_EQ(fresh.refreshInterval, 6u);
 }
 
 TEST_F(Dialog, TextsThatAreNotNumbersReadAsZero) {
-    RecycleWatchSettings settings = block(4, 16, 0, 0, 9, 9);
+    RecycleWatchSettings settings = Block(4, 16, 0, 0, 9, 9);
     configure(2, settings, [](HWND dialog) {
         SetControlText(dialog, IDC_CHECK_INTERVAL, "");
         SetControlText(dialog, IDC_REFRESH_INTERVAL, "x12");
@@ -120,30 +120,30 @@ TEST_F(Dialog, TextsThatAreNotNumbersReadAsZero) {
         SetControlText(dialog, IDC_WARNING_LIMIT, "99999999999");
         Press(dialog, IDOK);
     });
-    EXPECT_EQ(settings, block(0, 0, 0, 0, 0, 0));
+    EXPECT_EQ(settings, Block(0, 0, 0, 0, 0, 0));
     EXPECT_EQ(currentIntervals().checkInterval, 0u);
 }
 
 TEST_F(Dialog, ClosingTheWindowCancels) {
-    RecycleWatchSettings settings = block(3, 4, 1, 1, 5, 6);
+    RecycleWatchSettings settings = Block(3, 4, 1, 1, 5, 6);
     configure(2, settings, [](HWND dialog) {
         SetControlText(dialog, IDC_CRITICAL_LIMIT, "77");
         PostMessageA(dialog, WM_CLOSE, 0, 0);
     });
-    EXPECT_EQ(settings, block(3, 4, 1, 1, 5, 6));
+    EXPECT_EQ(settings, Block(3, 4, 1, 1, 5, 6));
     EXPECT_EQ(currentIntervals().checkInterval, 4u);
 }
 
 TEST_F(Dialog, TheStatusSentenceShowsTheBinMeasuredAsTheDialogOpens) {
-    RecycleWatchSettings settings = block(4, 16, 0, 0, 0, 0);
+    RecycleWatchSettings settings = Block(4, 16, 0, 0, 0, 0);
     DialogView shown = configure(2, settings, [](HWND dialog) { Press(dialog, IDCANCEL); });
-    EXPECT_EQ(shown.status, sentence("0", 0, 0, 0));
+    EXPECT_EQ(shown.status, Sentence("0", 0, 0, 0));
 
     trash.addMany(3);
-    settings = block(4, 16, 1, 1, 10, 2);
+    settings = Block(4, 16, 1, 1, 10, 2);
     shown = configure(2, settings, [](HWND dialog) { Press(dialog, IDCANCEL); });
     // Wine's bin items have no size; the byte arithmetic is covered with fakes.
-    EXPECT_EQ(shown.status, sentence("0", 3, 0, 0));
+    EXPECT_EQ(shown.status, Sentence("0", 3, 0, 0));
 }
 
 // The sentence's number is written by the system's C runtime, whose
@@ -158,11 +158,11 @@ TEST_F(Dialog, TheStatusSentenceWritesTheMegabytesAsCDoes) {
                           {1048576, "1"},
                           {1572864, "1.5"},
                           {uint64_t{1} << 50, "1.07374e+09"}};
-    const RecycleWatchSettings settings = block(4, 16, 0, 0, 0, 0);
+    const RecycleWatchSettings settings = Block(4, 16, 0, 0, 0, 0);
     for (const Case& c : cases) {
         const recyclewatch::StatusSentence shown =
-            recyclewatch::statusSentence(trashwatch->module(), 7, c.bytes, settings);
-        EXPECT_EQ(std::string(shown.text), sentence(c.megabytes, 7, 0, 0)) << c.bytes << " bytes";
+            recyclewatch::FormatStatusSentence(trashwatch->module(), 7, c.bytes, settings);
+        EXPECT_EQ(std::string(shown.text), Sentence(c.megabytes, 7, 0, 0)) << c.bytes << " bytes";
     }
 }
 
@@ -182,7 +182,7 @@ TEST_F(Dialog, TheArrowsStepWithinTheirRangesAndTypingIsNotLimited) {
         SendDlgItemMessageA(dialog, id, WM_KEYDOWN, virtualKey, 0);
         SendDlgItemMessageA(dialog, id, WM_KEYUP, virtualKey, 0);
     };
-    RecycleWatchSettings settings = block(4, 16, 0, 0, 0, 0);
+    RecycleWatchSettings settings = Block(4, 16, 0, 0, 0, 0);
     configure(2, settings, [&](HWND dialog) {
         for (int i = 0; i < 4; ++i) {
             const Spin& s = spins[i];
@@ -221,7 +221,7 @@ TEST_F(Dialog, NotificationsKeepArrivingWhileTheDialogIsOpen) {
     watch(1, watched);
     testsupport::PumpMessages(200ms);
     mainWindow->clear();
-    RecycleWatchSettings settings = block(1, 16, 0, 0, 0, 0);
+    RecycleWatchSettings settings = Block(1, 16, 0, 0, 0, 0);
     configure(1, settings, [](HWND dialog) {
         Sleep(2500);
         Press(dialog, IDCANCEL);
@@ -241,7 +241,7 @@ struct SecondDialog {
 SecondDialog* secondDialog = nullptr;
 constexpr UINT kOpenSecond = WM_APP + 1;
 
-LRESULT CALLBACK openerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK OpenerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != kOpenSecond || !secondDialog)
         return DefWindowProcA(window, message, wParam, lParam);
     host::HostObject object{};
@@ -252,14 +252,14 @@ LRESULT CALLBACK openerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 TEST_F(Dialog, TwoOpenDialogsEachWriteOnlyTheirOwnBlock) {
     WNDCLASSA openerClass{};
-    openerClass.lpfnWndProc = openerProc;
+    openerClass.lpfnWndProc = OpenerProc;
     openerClass.hInstance = GetModuleHandleA(nullptr);
     openerClass.lpszClassName = "TrashwatchTestOpener";
     RegisterClassA(&openerClass);
     HWND opener = CreateWindowA("TrashwatchTestOpener", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                 GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(opener, nullptr);
-    RecycleWatchSettings outer = block(4, 16, 0, 0, 11, 0), inner = block(4, 16, 0, 0, 22, 0);
+    RecycleWatchSettings outer = Block(4, 16, 0, 0, 11, 0), inner = Block(4, 16, 0, 0, 22, 0);
     SecondDialog second{trashwatch.get(), &inner};
     secondDialog = &second;
     bool sawBoth = false;
@@ -289,7 +289,7 @@ TEST_F(Dialog, TwoOpenDialogsEachWriteOnlyTheirOwnBlock) {
 }
 
 TEST_F(Dialog, ADialogThatCannotOpenCountsAsCancelled) {
-    RecycleWatchSettings settings = block(3, 4, 0, 0, 5, 6);
+    RecycleWatchSettings settings = Block(3, 4, 0, 0, 5, 6);
     bool opened = false;
     configure(2, settings,
               [&](HWND dialog) {
@@ -298,7 +298,7 @@ TEST_F(Dialog, ADialogThatCannotOpenCountsAsCancelled) {
               },
               reinterpret_cast<HWND>(static_cast<intptr_t>(0x7ffe1234)), 1500);
     EXPECT_FALSE(opened) << "no dialog over an owner that is not a window";
-    EXPECT_EQ(settings, block(3, 4, 0, 0, 5, 6));
+    EXPECT_EQ(settings, Block(3, 4, 0, 0, 5, 6));
     EXPECT_EQ(currentIntervals().checkInterval, 4u);
 }
 

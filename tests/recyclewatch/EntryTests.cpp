@@ -13,7 +13,7 @@ namespace {
 
 class Entries : public WatcherFixture {};
 
-std::vector<std::string> exportedNames(HMODULE module) {
+std::vector<std::string> ExportedNames(HMODULE module) {
     const auto* base = reinterpret_cast<const BYTE*>(module);
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
@@ -29,7 +29,7 @@ std::vector<std::string> exportedNames(HMODULE module) {
 }
 
 TEST_F(Entries, ExportsExactlyTheSixEntryPointsAndNoDrawing) {
-    EXPECT_EQ(exportedNames(trashwatch->module()),
+    EXPECT_EQ(ExportedNames(trashwatch->module()),
               (std::vector<std::string>{"TSCommand", "TSConfig", "TSDefault", "TSGetPluginInfo",
                                         "TSInit", "TSUninit"}));
     EXPECT_EQ(trashwatch->drawMsg, nullptr);

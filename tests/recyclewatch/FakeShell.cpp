@@ -122,14 +122,14 @@ private:
 // The folder's own identifier list: one more thing the allocator must free.
 constexpr size_t kFolderIdList = static_cast<size_t>(-1);
 
-HRESULT WINAPI fakeGetMalloc(IMalloc** out);
-HRESULT WINAPI fakeGetLocation(HWND, int folder, LPITEMIDLIST* out);
-HRESULT WINAPI fakeGetDesktop(IShellFolder** out);
-HRESULT WINAPI fakeGetData(IShellFolder* folder, LPCITEMIDLIST item, int format, void* data,
+HRESULT WINAPI FakeGetMalloc(IMalloc** out);
+HRESULT WINAPI FakeGetLocation(HWND, int folder, LPITEMIDLIST* out);
+HRESULT WINAPI FakeGetDesktop(IShellFolder** out);
+HRESULT WINAPI FakeGetData(IShellFolder* folder, LPCITEMIDLIST item, int format, void* data,
                            int size);
 
-const recyclewatch::ShellCalls kFakeCalls = {fakeGetMalloc, fakeGetLocation, fakeGetDesktop,
-                                             fakeGetData};
+const recyclewatch::ShellCalls kFakeCalls = {FakeGetMalloc, FakeGetLocation, FakeGetDesktop,
+                                             FakeGetData};
 
 }  // namespace fakes
 
@@ -149,7 +149,7 @@ struct FakeShell::Objects {
 
 namespace fakes {
 
-HRESULT WINAPI fakeGetMalloc(IMalloc** out) {
+HRESULT WINAPI FakeGetMalloc(IMalloc** out) {
     *out = nullptr;
     if (active->refusal == Refusal::Malloc) return E_OUTOFMEMORY;
     active->objects->allocator.AddRef();
@@ -157,7 +157,7 @@ HRESULT WINAPI fakeGetMalloc(IMalloc** out) {
     return S_OK;
 }
 
-HRESULT WINAPI fakeGetLocation(HWND, int folder, LPITEMIDLIST* out) {
+HRESULT WINAPI FakeGetLocation(HWND, int folder, LPITEMIDLIST* out) {
     *out = nullptr;
     ++active->foldersRequested;
     active->lastFolderId = folder;
@@ -166,7 +166,7 @@ HRESULT WINAPI fakeGetLocation(HWND, int folder, LPITEMIDLIST* out) {
     return S_OK;
 }
 
-HRESULT WINAPI fakeGetDesktop(IShellFolder** out) {
+HRESULT WINAPI FakeGetDesktop(IShellFolder** out) {
     *out = nullptr;
     if (active->refusal == Refusal::Desktop) return E_FAIL;
     active->objects->desktop.AddRef();
@@ -174,7 +174,7 @@ HRESULT WINAPI fakeGetDesktop(IShellFolder** out) {
     return S_OK;
 }
 
-HRESULT WINAPI fakeGetData(IShellFolder* folder, LPCITEMIDLIST item, int format, void* data,
+HRESULT WINAPI FakeGetData(IShellFolder* folder, LPCITEMIDLIST item, int format, void* data,
                            int size) {
     if (folder != &active->objects->bin || format != SHGDFIL_FINDDATA ||
         size != static_cast<int>(sizeof(WIN32_FIND_DATAA)))

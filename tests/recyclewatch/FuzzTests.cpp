@@ -159,8 +159,8 @@ TEST_F(WatcherFuzz, RandomBlocksAgainstPollsWithoutPause) {
     RecycleWatchSettings fresh = settingsWith(1);
     mark();
     ASSERT_EQ(watch(7, fresh), 1);
-    EXPECT_EQ(waitSinceMark(2), (Posts{notification(NOTIFY_BIN_FILLED, 7),
-                                       notification(NOTIFY_BIN_FILLED, 7)}));
+    EXPECT_EQ(waitSinceMark(2), (Posts{NotificationPost(NOTIFY_BIN_FILLED, 7),
+                                       NotificationPost(NOTIFY_BIN_FILLED, 7)}));
     unwatch(7);
 }
 

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdio>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -74,24 +73,13 @@ protected:
         }
     }
     void checkAfterRun(const InjectionRun& run, DWORD handlesBefore) {
-        SCOPED_TRACE(std::string(testsupport::FamilyName(run.family)) + " call " +
-                     std::to_string(run.n) + (run.function.empty() ? "" : " (" + run.function + ")"));
-        testsupport::PumpMessages(std::chrono::milliseconds(0));
-        const auto left = injection::Leftovers();
-        EXPECT_TRUE(left.empty()) << left.size() << " left behind, first: " << (left.empty() ? "" : left[0]);
-        EXPECT_EQ(testsupport::ProcessHandleCount(), handlesBefore) << "kernel handles";
+        testsupport::ExpectNothingLeftAfter(run, handlesBefore);
         trash.clear();
     }
 
     TrashFolder trash;
     std::unique_ptr<testsupport::HostWindow> mainWindow;
 };
-
-void PrintRuns(const char* scenario, const std::vector<InjectionRun>& runs) {
-    std::printf("%s: %zu runs with a failure\n", scenario, runs.size());
-    for (const InjectionRun& run : runs)
-        std::printf("  %s #%d %s\n", testsupport::FamilyName(run.family), run.n, run.function.c_str());
-}
 
 // A run waits for the watcher's polls: the runs spread over the calls.
 int RunsPerFamily() { return testsupport::ScaledCount(100) >= 100 ? 8 : 1; }
@@ -124,7 +112,7 @@ TEST_F(WatcherInjection, LoadInitPollsCommandAndUninitSurviveEveryFailure) {
         },
         [&](const InjectionRun& run) { checkAfterRun(run, handlesBefore); },
         RunsPerFamily(), testsupport::FamiliesBesideThreadLibrary());
-    PrintRuns("load, init, polls, command, uninit", runs);
+    testsupport::PrintInjectionRuns("load, init, polls, command, uninit", runs);
     EXPECT_FALSE(runs.empty());
 }
 
@@ -154,7 +142,7 @@ TEST_F(WatcherInjection, ThePropertiesDialogSurvivesEveryFailure) {
         },
         [&](const InjectionRun& run) { checkAfterRun(run, handlesBefore); },
         RunsPerFamily(), testsupport::FamiliesBesideThreadLibrary());
-    PrintRuns("properties dialog", runs);
+    testsupport::PrintInjectionRuns("properties dialog", runs);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Library load and unload with the watcher thread: how fast and how the
 // thread ends, a tight load/unload loop, and the end of the process.
+#include "common/Raii.h"
 #include "recyclewatch/BinMeasure.h"
 #include "tests/recyclewatch/ThreadCensus.h"
 #include "tests/recyclewatch/WatcherFixture.h"
@@ -91,9 +92,10 @@ TEST_F(Lifecycle, TwoHundredLoadsAndUnloadsInATightLoop) {
     // The shell's first-time set-up in the process needs the loader lock,
     // which an unload holds: done here first, as in a host that has run a
     // while, so that no pass unloads during it.
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    EXPECT_EQ(recyclewatch::measureRecycleBin(nullptr), 12u);
-    CoUninitialize();
+    {
+        const common::ComApartment com;
+        EXPECT_EQ(recyclewatch::measureRecycleBin(nullptr), 12u);
+    }
     testsupport::HostWindow mainWindow;
     const auto before = ThreadsOfThisProcess();
     const int passes = testsupport::ScaledCount(200);
@@ -134,7 +136,7 @@ TEST_F(Lifecycle, TwoHundredLoadsAndUnloadsInATightLoop) {
     EXPECT_EQ(ThreadsOfThisProcess(), before) << "no thread outlives its library";
 }
 
-std::string siblingPath(const char* name) {
+std::string SiblingPath(const char* name) {
     char path[MAX_PATH];
     const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string exe(path, length);
@@ -152,7 +154,7 @@ TEST_F(Lifecycle, TheEndOfTheProcessDoesNotWaitForTheThreadTheSystemEnded) {
     startup.hStdOutput = writeEnd;
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION child{};
-    std::string commandLine = "\"" + siblingPath("trashwatch_exit_child.exe") + "\"";
+    std::string commandLine = "\"" + SiblingPath("trashwatch_exit_child.exe") + "\"";
     ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
                                nullptr, &startup, &child))
         << commandLine;
@@ -181,7 +183,7 @@ struct ChildResult {
 
 // Runs a sibling program to its end, its output collected; this program is
 // itself a Wine program, so the child always finds the Wine server warm.
-ChildResult runChild(const char* name, DWORD timeoutMs) {
+ChildResult RunChild(const char* name, DWORD timeoutMs) {
     ChildResult result;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
@@ -193,7 +195,7 @@ ChildResult runChild(const char* name, DWORD timeoutMs) {
     startup.hStdOutput = writeEnd;
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION child{};
-    std::string commandLine = "\"" + siblingPath(name) + "\"";
+    std::string commandLine = "\"" + SiblingPath(name) + "\"";
     const bool started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
                                         nullptr, &startup, &child) != FALSE;
     CloseHandle(writeEnd);
@@ -218,7 +220,7 @@ ChildResult runChild(const char* name, DWORD timeoutMs) {
 // shortened (TS_LOOP_SCALE): fewer could miss it.
 TEST_F(Lifecycle, AScanningHostSurvivesLoadsAndUnloadsWithoutAnEntryPoint) {
     for (int run = 1; run <= 6; ++run) {
-        const ChildResult child = runChild("trashwatch_scan_child.exe", 60000);
+        const ChildResult child = RunChild("trashwatch_scan_child.exe", 60000);
         const size_t lastLine = child.output.rfind("cycle");
         EXPECT_EQ(child.exitCode, 7u)
             << "scanning process " << run << " ended early; its last line: "
@@ -238,11 +240,11 @@ TEST_F(Lifecycle, ALoadWithoutAnEntryPointStartsNoThread) {
 
 // The shell on a cold start, or with slow removable and network drives:
 // every folder call takes a second.
-HRESULT WINAPI slowSpecialFolderLocation(HWND owner, int folder, LPITEMIDLIST* idList) {
+HRESULT WINAPI SlowSpecialFolderLocation(HWND owner, int folder, LPITEMIDLIST* idList) {
     Sleep(1000);
     return SHGetSpecialFolderLocation(owner, folder, idList);
 }
-HRESULT WINAPI slowDesktopFolder(IShellFolder** folder) {
+HRESULT WINAPI SlowDesktopFolder(IShellFolder** folder) {
     Sleep(1000);
     return SHGetDesktopFolder(folder);
 }
@@ -252,9 +254,9 @@ TEST_F(Lifecycle, TheFirstEntryPointDoesNotWaitForASlowShell) {
     testsupport::PluginLibrary library("Trashwatch");
     ASSERT_TRUE(library.loaded());
     void* location = testsupport::PatchImport(library.module(), "SHGetSpecialFolderLocation",
-                                              reinterpret_cast<void*>(&slowSpecialFolderLocation));
+                                              reinterpret_cast<void*>(&SlowSpecialFolderLocation));
     void* desktop = testsupport::PatchImport(library.module(), "SHGetDesktopFolder",
-                                             reinterpret_cast<void*>(&slowDesktopFolder));
+                                             reinterpret_cast<void*>(&SlowDesktopFolder));
     ASSERT_NE(location, nullptr);
     ASSERT_NE(desktop, nullptr);
     LARGE_INTEGER frequency, start, end;

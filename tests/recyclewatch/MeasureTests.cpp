@@ -18,7 +18,7 @@ namespace {
 
 constexpr uint64_t kGiB = 1ull << 30;
 
-std::vector<FakeItem> itemsOfSize(int count, uint64_t size) {
+std::vector<FakeItem> ItemsOfSize(int count, uint64_t size) {
     return std::vector<FakeItem>(static_cast<size_t>(count), FakeItem{size});
 }
 
@@ -37,13 +37,13 @@ TEST(BinWalk, CountsItemsAndSumsTheirSizesInBatchesOfTen) {
     const WalkCase cases[] = {
         {"empty bin", {}, 0, 0, {0}},
         {"three items in one S_FALSE batch", {{100}, {200}, {300}}, 3, 600, {3}},
-        {"exactly twenty items", itemsOfSize(20, 1000), 20, 20000, {10, 10, 0}},
-        {"twenty-five items", itemsOfSize(25, 4), 25, 100, {10, 10, 5}},
+        {"exactly twenty items", ItemsOfSize(20, 1000), 20, 20000, {10, 10, 0}},
+        {"twenty-five items", ItemsOfSize(25, 4), 25, 100, {10, 10, 5}},
         {"one item of 5 GiB", {{5 * kGiB}}, 1, 5368709120ull, {1}},
         {"an item without find data", {{100}, {std::nullopt}, {50}}, 3, 150, {3}},
         {"a folder counts with its own size", {{FakeItem{4096, FILE_ATTRIBUTE_DIRECTORY}}}, 1,
          4096, {1}},
-        {"sizes above 4 GiB across batches", itemsOfSize(11, 3 * kGiB + 7), 11,
+        {"sizes above 4 GiB across batches", ItemsOfSize(11, 3 * kGiB + 7), 11,
          11 * (3 * kGiB + 7), {10, 1}},
     };
     for (const auto& c : cases) {
@@ -96,7 +96,7 @@ TEST(BinWalk, ARefusalAtAnyStepKeepsTheCountsSoFarAndReleasesExactlyWhatWasObtai
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeShell shell(itemsOfSize(25, 7), c.refusal);
+        FakeShell shell(ItemsOfSize(25, 7), c.refusal);
         uint64_t bytes = 99;
         EXPECT_EQ(measureRecycleBin(&bytes, shell.calls()), c.itemCount);
         EXPECT_EQ(bytes, c.byteTotal);

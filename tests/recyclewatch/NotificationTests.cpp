@@ -15,11 +15,11 @@ TEST_F(Notifications, AFirstObjectWithItemsHearsFilledTwiceThenOncePerPoll) {
     RecycleWatchSettings a = settingsWith(1);
     mark();
     ASSERT_EQ(watch('A', a), 1);
-    EXPECT_EQ(waitSinceMark(2), (Posts{notification(NOTIFY_BIN_FILLED, 'A'),
-                                       notification(NOTIFY_BIN_FILLED, 'A')}));
+    EXPECT_EQ(waitSinceMark(2), (Posts{NotificationPost(NOTIFY_BIN_FILLED, 'A'),
+                                       NotificationPost(NOTIFY_BIN_FILLED, 'A')}));
     mark();
     const DWORD start = GetTickCount();
-    EXPECT_EQ(waitSinceMark(1), (Posts{notification(NOTIFY_BIN_FILLED, 'A')}));
+    EXPECT_EQ(waitSinceMark(1), (Posts{NotificationPost(NOTIFY_BIN_FILLED, 'A')}));
     EXPECT_GE(GetTickCount() - start, 700u) << "the next poll comes after the one-second pause";
     unwatch('A');
 }
@@ -32,13 +32,13 @@ TEST_F(Notifications, AnAddedObjectMakesEveryoneHearFilledAgainInTableOrder) {
     ASSERT_EQ(watch('B', b), 1);
     mark();
     // Wine's bin items have no size, so B's critical limit is never reached.
-    EXPECT_EQ(waitSinceMark(4), (Posts{notification(NOTIFY_BIN_FILLED, 'A'),
-                                       notification(NOTIFY_BIN_FILLED, 'B'),
-                                       notification(NOTIFY_BIN_FILLED, 'A'),
-                                       notification(NOTIFY_BIN_FILLED, 'B')}));
+    EXPECT_EQ(waitSinceMark(4), (Posts{NotificationPost(NOTIFY_BIN_FILLED, 'A'),
+                                       NotificationPost(NOTIFY_BIN_FILLED, 'B'),
+                                       NotificationPost(NOTIFY_BIN_FILLED, 'A'),
+                                       NotificationPost(NOTIFY_BIN_FILLED, 'B')}));
     mark();
-    EXPECT_EQ(waitSinceMark(2), (Posts{notification(NOTIFY_BIN_FILLED, 'A'),
-                                       notification(NOTIFY_BIN_FILLED, 'B')}));
+    EXPECT_EQ(waitSinceMark(2), (Posts{NotificationPost(NOTIFY_BIN_FILLED, 'A'),
+                                       NotificationPost(NOTIFY_BIN_FILLED, 'B')}));
     unwatch('A');
     unwatch('B');
 }
@@ -52,8 +52,8 @@ TEST_F(Notifications, TheCommandEmptiesTheBinAndEveryObjectHearsEmptyOnceThenSil
     EXPECT_EQ(trashwatch->command(nullptr, nullptr), 1);
     EXPECT_EQ(trash.count(), 0) << "emptied without confirmation";
     mark();
-    EXPECT_EQ(waitSinceMark(2), (Posts{notification(NOTIFY_BIN_EMPTY, 'A'),
-                                       notification(NOTIFY_BIN_EMPTY, 'B')}));
+    EXPECT_EQ(waitSinceMark(2), (Posts{NotificationPost(NOTIFY_BIN_EMPTY, 'A'),
+                                       NotificationPost(NOTIFY_BIN_EMPTY, 'B')}));
     mark();
     testsupport::PumpMessages(2500ms);
     EXPECT_TRUE(sinceMark().empty()) << "nothing while the bin stays empty";
@@ -70,8 +70,8 @@ TEST_F(Notifications, AnObjectAddedToAnEmptyBinHearsNothingUntilItFills) {
     testsupport::PumpMessages(1500ms);
     EXPECT_TRUE(sinceMark().empty());
     trash.add("late");
-    EXPECT_EQ(waitSinceMark(2), (Posts{notification(NOTIFY_BIN_FILLED, 'A'),
-                                       notification(NOTIFY_BIN_FILLED, 'A')}));
+    EXPECT_EQ(waitSinceMark(2), (Posts{NotificationPost(NOTIFY_BIN_FILLED, 'A'),
+                                       NotificationPost(NOTIFY_BIN_FILLED, 'A')}));
     unwatch('A');
 }
 
@@ -82,12 +82,12 @@ TEST_F(Notifications, RemovedAndRefusedObjectsHearNothing) {
     EXPECT_EQ(watch(5, settings), 0);
     unwatch(2);
     mark();
-    EXPECT_EQ(waitSinceMark(6), (Posts{notification(NOTIFY_BIN_FILLED, 1),
-                                       notification(NOTIFY_BIN_FILLED, 3),
-                                       notification(NOTIFY_BIN_FILLED, 4),
-                                       notification(NOTIFY_BIN_FILLED, 1),
-                                       notification(NOTIFY_BIN_FILLED, 3),
-                                       notification(NOTIFY_BIN_FILLED, 4)}));
+    EXPECT_EQ(waitSinceMark(6), (Posts{NotificationPost(NOTIFY_BIN_FILLED, 1),
+                                       NotificationPost(NOTIFY_BIN_FILLED, 3),
+                                       NotificationPost(NOTIFY_BIN_FILLED, 4),
+                                       NotificationPost(NOTIFY_BIN_FILLED, 1),
+                                       NotificationPost(NOTIFY_BIN_FILLED, 3),
+                                       NotificationPost(NOTIFY_BIN_FILLED, 4)}));
     for (int32_t id : {1, 3, 4}) unwatch(id);
 }
 
@@ -102,7 +102,7 @@ TEST_F(Notifications, WithoutAMainWindowAPollReachesNobodyAndIsNotRepeated) {
                               host::kObjectNotification, PM_REMOVE));
     mainWindow = std::make_unique<testsupport::HostWindow>();
     mark();
-    EXPECT_EQ(waitSinceMark(1), (Posts{notification(NOTIFY_BIN_FILLED, 'A')}));
+    EXPECT_EQ(waitSinceMark(1), (Posts{NotificationPost(NOTIFY_BIN_FILLED, 'A')}));
     testsupport::PumpMessages(200ms);
     EXPECT_EQ(sinceMark().size(), 1u) << "the change to filled was announced to nobody, once";
     unwatch('A');

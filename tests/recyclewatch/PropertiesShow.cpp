@@ -4,6 +4,7 @@
 #include "host/HostContract.h"
 #include "recyclewatch/RecycleWatchSettings.h"
 #include "tests/recyclewatch/DialogDriver.h"
+#include "tests/support/PluginLibrary.h"
 
 #include <cstdio>
 #include <thread>
@@ -13,19 +14,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: trashwatch_properties_show PATH\\Trashwatch.dll\n");
         return 2;
     }
-    HMODULE trashwatch = LoadLibraryA(argv[1]);
-    if (!trashwatch) {
+    testsupport::PluginLibrary trashwatch(testsupport::AtPath{argv[1]});
+    if (!trashwatch.loaded()) {
         std::fprintf(stderr, "cannot load %s\n", argv[1]);
         return 1;
     }
-    auto defaults = reinterpret_cast<host::TSDefaultFn>(
-        reinterpret_cast<void*>(GetProcAddress(trashwatch, "TSDefault")));
-    auto config = reinterpret_cast<host::TSConfigFn>(
-        reinterpret_cast<void*>(GetProcAddress(trashwatch, "TSConfig")));
-    if (!defaults || !config) return 1;
+    if (!trashwatch.defaults || !trashwatch.config) return 1;
 
     recyclewatch::RecycleWatchSettings block{};
-    defaults(nullptr, &block);
+    trashwatch.defaults(nullptr, &block);
     block.notifyCritical = 1;
     block.criticalLimit = 100;
     block.warningLimit = 50;
@@ -38,7 +35,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     });
     host::HostObject object{};
-    config(&object, &block, nullptr);
+    trashwatch.config(&object, &block, nullptr);
     player.join();
     return 0;
 }

@@ -14,7 +14,7 @@ namespace {
 
 constexpr uint64_t kMiB = 1ull << 20;
 
-RecycleWatchSettings limits(uint32_t notifyCritical, uint32_t criticalLimit,
+RecycleWatchSettings Limits(uint32_t notifyCritical, uint32_t criticalLimit,
                             uint32_t notifyWarning = 0, uint32_t warningLimit = 0) {
     RecycleWatchSettings settings{};
     settings.checkInterval = 4;
@@ -28,60 +28,62 @@ RecycleWatchSettings limits(uint32_t notifyCritical, uint32_t criticalLimit,
 
 class Table : public ::testing::Test {
 protected:
-    void SetUp() override { resetState(); }
-    void TearDown() override { resetState(); }
+    void SetUp() override { ResetState(); }
+    void TearDown() override { ResetState(); }
     static std::vector<int32_t> ids() {
-        const WatchTable table = snapshotState().watchTable;
-        return std::vector<int32_t>(table.objectIds, table.objectIds + table.objectCount);
+        const WatchTable table = SnapshotState().watchTable;
+        std::vector<int32_t> ids;
+        for (int32_t i = 0; i < table.objectCount; ++i) ids.push_back(table.entries[i].id);
+        return ids;
     }
     // A poll that found items, with no host window to post to.
-    static void setBinAnnouncedNonEmpty() { announcePoll(1, 0, nullptr); }
+    static void setBinAnnouncedNonEmpty() { AnnouncePoll(1, 0, nullptr); }
 };
 
 TEST_F(Table, FourObjectsFillItAndAFifthIsRefusedButStillResetsTheAnnouncedState) {
-    for (int32_t id = 1; id <= 4; ++id) EXPECT_TRUE(watchObject(id, limits(0, 0)));
+    for (int32_t id = 1; id <= 4; ++id) EXPECT_TRUE(WatchObject(id, Limits(0, 0)));
     setBinAnnouncedNonEmpty();
-    ASSERT_TRUE(snapshotState().binWasNonEmpty);
-    EXPECT_FALSE(watchObject(5, limits(1, 1)));
+    ASSERT_TRUE(SnapshotState().binWasNonEmpty);
+    EXPECT_FALSE(WatchObject(5, Limits(1, 1)));
     EXPECT_EQ(ids(), (std::vector<int32_t>{1, 2, 3, 4}));
-    EXPECT_FALSE(snapshotState().binWasNonEmpty);
+    EXPECT_FALSE(SnapshotState().binWasNonEmpty);
 }
 
 TEST_F(Table, RemovalKeepsTheOrderOfTheOthersWithTheirSettings) {
-    watchObject(10, limits(1, 10));
-    watchObject(20, limits(1, 20));
-    watchObject(30, limits(1, 30));
-    unwatchObject(20);
+    WatchObject(10, Limits(1, 10));
+    WatchObject(20, Limits(1, 20));
+    WatchObject(30, Limits(1, 30));
+    UnwatchObject(20);
     EXPECT_EQ(ids(), (std::vector<int32_t>{10, 30}));
-    EXPECT_EQ(snapshotState().watchTable.objectSettings[1].criticalLimit, 30u);
+    EXPECT_EQ(SnapshotState().watchTable.entries[1].settings.criticalLimit, 30u);
 
-    unwatchObject(99);  // not in the table
+    UnwatchObject(99);  // not in the table
     EXPECT_EQ(ids(), (std::vector<int32_t>{10, 30}));
-    unwatchObject(30);  // the last live entry
+    UnwatchObject(30);  // the last live entry
     EXPECT_EQ(ids(), (std::vector<int32_t>{10}));
-    unwatchObject(30);
+    UnwatchObject(30);
     EXPECT_EQ(ids(), (std::vector<int32_t>{10}));
 }
 
 TEST_F(Table, ADuplicateIdMakesTwoEntriesAndOneRemovalTakesTheFirst) {
-    watchObject(7, limits(1, 100));
-    watchObject(7, limits(1, 200));
+    WatchObject(7, Limits(1, 100));
+    WatchObject(7, Limits(1, 200));
     EXPECT_EQ(ids(), (std::vector<int32_t>{7, 7}));
-    unwatchObject(7);
+    UnwatchObject(7);
     EXPECT_EQ(ids(), (std::vector<int32_t>{7}));
-    EXPECT_EQ(snapshotState().watchTable.objectSettings[0].criticalLimit, 200u);
+    EXPECT_EQ(SnapshotState().watchTable.entries[0].settings.criticalLimit, 200u);
 }
 
 TEST_F(Table, TheFirstObjectOfTheProcessSetsTheIntervalsForNewObjects) {
-    RecycleWatchSettings first = limits(1, 5, 1, 6);
+    RecycleWatchSettings first = Limits(1, 5, 1, 6);
     first.checkInterval = 30;
     first.refreshInterval = 60;
-    watchObject(1, first);
+    WatchObject(1, first);
     RecycleWatchSettings second = first;
     second.checkInterval = 2;
     second.refreshInterval = 3;
-    watchObject(2, second);
-    const RecycleWatchSettings fresh = defaultSettings();
+    WatchObject(2, second);
+    const RecycleWatchSettings fresh = DefaultSettings();
     EXPECT_EQ(fresh.checkInterval, 30u);
     EXPECT_EQ(fresh.refreshInterval, 60u);
     EXPECT_EQ(fresh.notifyCritical, 0u);
@@ -91,40 +93,40 @@ TEST_F(Table, TheFirstObjectOfTheProcessSetsTheIntervalsForNewObjects) {
 }
 
 TEST_F(Table, DefaultsBeforeAnyObjectAreFourAndSixteenSeconds) {
-    const RecycleWatchSettings fresh = defaultSettings();
+    const RecycleWatchSettings fresh = DefaultSettings();
     EXPECT_EQ(fresh.checkInterval, 4u);
     EXPECT_EQ(fresh.refreshInterval, 16u);
 }
 
 TEST_F(Table, OnlyTheFirstConfigurationShowsTheBlocksOwnIntervals) {
-    RecycleWatchSettings block = limits(1, 5);
+    RecycleWatchSettings block = Limits(1, 5);
     block.checkInterval = 77;
     block.refreshInterval = 88;
-    prepareConfig(block);
+    PrepareConfig(block);
     EXPECT_EQ(block.checkInterval, 77u);
     EXPECT_EQ(block.refreshInterval, 88u);
-    prepareConfig(block);
+    PrepareConfig(block);
     EXPECT_EQ(block.checkInterval, 4u);
     EXPECT_EQ(block.refreshInterval, 16u);
     EXPECT_EQ(block.criticalLimit, 5u) << "the other words stay";
 }
 
 TEST_F(Table, AppliedSettingsReplaceOnlyTheirEntryWhileIntervalsChangeForAll) {
-    for (int32_t id = 1; id <= 4; ++id) watchObject(id, limits(1, id));
-    RecycleWatchSettings edited = limits(0, 500, 1, 42);
+    for (int32_t id = 1; id <= 4; ++id) WatchObject(id, Limits(1, id));
+    RecycleWatchSettings edited = Limits(0, 500, 1, 42);
     edited.checkInterval = 9;
     edited.refreshInterval = 11;
-    applyConfig(3, edited);  // table index 2
-    const WatcherState state = snapshotState();
+    ApplyConfig(3, edited);  // table index 2
+    const WatcherState state = SnapshotState();
     EXPECT_EQ(state.currentCheckInterval, 9u);
     EXPECT_EQ(state.currentRefreshInterval, 11u);
-    EXPECT_EQ(state.watchTable.objectSettings[2].criticalLimit, 500u);
-    EXPECT_EQ(state.watchTable.objectSettings[2].warningLimit, 42u);
-    for (int i : {0, 1, 3}) EXPECT_EQ(state.watchTable.objectSettings[i].criticalLimit, i + 1u);
+    EXPECT_EQ(state.watchTable.entries[2].settings.criticalLimit, 500u);
+    EXPECT_EQ(state.watchTable.entries[2].settings.warningLimit, 42u);
+    for (int i : {0, 1, 3}) EXPECT_EQ(state.watchTable.entries[i].settings.criticalLimit, i + 1u);
 
     edited.checkInterval = 12;
-    applyConfig(99, edited);  // configured but not watched
-    EXPECT_EQ(snapshotState().currentCheckInterval, 12u);
+    ApplyConfig(99, edited);  // configured but not watched
+    EXPECT_EQ(SnapshotState().currentCheckInterval, 12u);
     EXPECT_EQ(ids(), (std::vector<int32_t>{1, 2, 3, 4}));
 }
 
@@ -136,72 +138,70 @@ TEST(LevelRule, CriticalBeforeWarningBeforeFilledAndALimitOfZeroIsNone) {
         uint32_t code;
     };
     const Case cases[] = {
-        {"no flags", limits(0, 10, 0, 5), 50, NOTIFY_BIN_FILLED},
-        {"above the critical limit", limits(1, 10), 12, NOTIFY_BIN_CRITICAL},
-        {"exactly at the critical limit", limits(1, 10), 10, NOTIFY_BIN_CRITICAL},
-        {"just below the critical limit", limits(1, 10), 9.99, NOTIFY_BIN_FILLED},
-        {"above both, both flags", limits(1, 10, 1, 5), 12, NOTIFY_BIN_CRITICAL},
-        {"above both, warning flag only", limits(0, 10, 1, 5), 12, NOTIFY_BIN_WARNING},
-        {"below critical, above warning", limits(1, 10, 1, 5), 7, NOTIFY_BIN_WARNING},
-        {"critical limit 0 with its flag", limits(1, 0), 1e6, NOTIFY_BIN_FILLED},
-        {"warning limit 0 with its flag", limits(0, 0, 1, 0), 1e6, NOTIFY_BIN_FILLED},
-        {"any nonzero word is a set flag", limits(0xFFFFFFFF, 1, 7, 1), 1, NOTIFY_BIN_CRITICAL},
-        {"flag set, limit not reached", limits(1, 100, 1, 100), 0, NOTIFY_BIN_FILLED},
+        {"no flags", Limits(0, 10, 0, 5), 50, NOTIFY_BIN_FILLED},
+        {"above the critical limit", Limits(1, 10), 12, NOTIFY_BIN_CRITICAL},
+        {"exactly at the critical limit", Limits(1, 10), 10, NOTIFY_BIN_CRITICAL},
+        {"just below the critical limit", Limits(1, 10), 9.99, NOTIFY_BIN_FILLED},
+        {"above both, both flags", Limits(1, 10, 1, 5), 12, NOTIFY_BIN_CRITICAL},
+        {"above both, warning flag only", Limits(0, 10, 1, 5), 12, NOTIFY_BIN_WARNING},
+        {"below critical, above warning", Limits(1, 10, 1, 5), 7, NOTIFY_BIN_WARNING},
+        {"critical limit 0 with its flag", Limits(1, 0), 1e6, NOTIFY_BIN_FILLED},
+        {"warning limit 0 with its flag", Limits(0, 0, 1, 0), 1e6, NOTIFY_BIN_FILLED},
+        {"any nonzero word is a set flag", Limits(0xFFFFFFFF, 1, 7, 1), 1, NOTIFY_BIN_CRITICAL},
+        {"flag set, limit not reached", Limits(1, 100, 1, 100), 0, NOTIFY_BIN_FILLED},
     };
-    for (const auto& c : cases) EXPECT_EQ(levelCode(c.settings, c.megabytes), c.code) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(LevelCode(c.settings, c.megabytes), c.code) << c.name;
 }
 
-WatchTable tableOf(std::initializer_list<std::pair<int32_t, RecycleWatchSettings>> entries) {
+WatchTable TableOf(std::initializer_list<std::pair<int32_t, RecycleWatchSettings>> entries) {
     WatchTable table{};
     for (const auto& entry : entries) {
-        table.objectIds[table.objectCount] = entry.first;
-        table.objectSettings[table.objectCount] = entry.second;
-        ++table.objectCount;
+        table.entries[table.objectCount++] = WatchEntry{entry.first, entry.second};
     }
     return table;
 }
 
-std::vector<Notification> posts(const PollPlan& plan) {
+std::vector<Notification> PostsOf(const PollPlan& plan) {
     return std::vector<Notification>(plan.posts, plan.posts + plan.count);
 }
 
 TEST(PollPlanning, ChangesGoToEveryObjectBeforeTheLevelsInTableOrder) {
-    const WatchTable table = tableOf({{'A', limits(0, 0)}, {'B', limits(1, 10)}});
+    const WatchTable table = TableOf({{'A', Limits(0, 0)}, {'B', Limits(1, 10)}});
     bool announced = false;
-    EXPECT_EQ(posts(planPoll(table, 5, 12 * kMiB, announced)),
+    EXPECT_EQ(PostsOf(PlanPoll(table, 5, 12 * kMiB, announced)),
               (std::vector<Notification>{{NOTIFY_BIN_FILLED, 'A'},
                                          {NOTIFY_BIN_FILLED, 'B'},
                                          {NOTIFY_BIN_FILLED, 'A'},
                                          {NOTIFY_BIN_CRITICAL, 'B'}}));
     EXPECT_TRUE(announced);
-    EXPECT_EQ(posts(planPoll(table, 5, 12 * kMiB, announced)),
+    EXPECT_EQ(PostsOf(PlanPoll(table, 5, 12 * kMiB, announced)),
               (std::vector<Notification>{{NOTIFY_BIN_FILLED, 'A'}, {NOTIFY_BIN_CRITICAL, 'B'}}))
         << "an unchanged bin posts the levels only";
 
-    EXPECT_EQ(posts(planPoll(table, 0, 0, announced)),
+    EXPECT_EQ(PostsOf(PlanPoll(table, 0, 0, announced)),
               (std::vector<Notification>{{NOTIFY_BIN_EMPTY, 'A'}, {NOTIFY_BIN_EMPTY, 'B'}}));
     EXPECT_FALSE(announced);
-    EXPECT_TRUE(posts(planPoll(table, 0, 0, announced)).empty()) << "silence while empty";
+    EXPECT_TRUE(PostsOf(PlanPoll(table, 0, 0, announced)).empty()) << "silence while empty";
 }
 
 TEST(PollPlanning, AFirstObjectWithItemsHearsFilledTwice) {
-    const WatchTable table = tableOf({{42, limits(0, 0)}});
+    const WatchTable table = TableOf({{42, Limits(0, 0)}});
     bool announced = false;
-    EXPECT_EQ(posts(planPoll(table, 1, 0, announced)),
+    EXPECT_EQ(PostsOf(PlanPoll(table, 1, 0, announced)),
               (std::vector<Notification>{{NOTIFY_BIN_FILLED, 42}, {NOTIFY_BIN_FILLED, 42}}));
 }
 
 TEST(PollPlanning, ItemsWithoutSizeStillMakeTheBinNonEmpty) {
-    const WatchTable table = tableOf({{1, limits(1, 10)}});
+    const WatchTable table = TableOf({{1, Limits(1, 10)}});
     bool announced = true;
-    EXPECT_EQ(posts(planPoll(table, 3, 0, announced)),
+    EXPECT_EQ(PostsOf(PlanPoll(table, 3, 0, announced)),
               (std::vector<Notification>{{NOTIFY_BIN_FILLED, 1}}));
 }
 
 TEST(PollPlanning, AChangeWithNoObjectsIsRecordedAndPostsNothing) {
     const WatchTable table{};
     bool announced = false;
-    EXPECT_TRUE(posts(planPoll(table, 2, 0, announced)).empty());
+    EXPECT_TRUE(PostsOf(PlanPoll(table, 2, 0, announced)).empty());
     EXPECT_TRUE(announced);
 }
 

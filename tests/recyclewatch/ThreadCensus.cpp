@@ -1,18 +1,21 @@
 #include "tests/recyclewatch/ThreadCensus.h"
 
+#include "common/Raii.h"
+
 #include <tlhelp32.h>
 
 namespace trashtest {
 
 std::set<DWORD> ThreadsOfThisProcess() {
     std::set<DWORD> threads;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return threads;
+    // A snapshot that failed is INVALID_HANDLE_VALUE, closed like a file.
+    const common::UniqueFile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+    if (!snapshot) return threads;
     THREADENTRY32 entry{};
     entry.dwSize = sizeof entry;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+    for (BOOL more = Thread32First(snapshot.get(), &entry); more;
+         more = Thread32Next(snapshot.get(), &entry))
         if (entry.th32OwnerProcessID == GetCurrentProcessId()) threads.insert(entry.th32ThreadID);
-    CloseHandle(snapshot);
     return threads;
 }
 

@@ -1,5 +1,8 @@
 #include "tests/recyclewatch/TrashFolder.h"
 
+#include "common/Raii.h"
+#include "tests/support/Files.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -11,7 +14,7 @@ namespace trashtest {
 namespace {
 
 // "/tmp/ts-xdg.x" -> "Z:\tmp\ts-xdg.x\Trash\": Wine maps the Unix root to Z:.
-std::string trashFromEnvironment() {
+std::string TrashFromEnvironment() {
     char unix[MAX_PATH] = {};
     const DWORD length = GetEnvironmentVariableA("XDG_DATA_HOME", unix, MAX_PATH);
     if (length == 0 || length >= MAX_PATH || unix[0] != '/') return {};
@@ -21,32 +24,22 @@ std::string trashFromEnvironment() {
     return path;
 }
 
-void writeFile(const std::string& path, const std::string& content) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-    DWORD written = 0;
-    WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
-    CloseHandle(file);
-}
-
-std::vector<std::string> namesIn(const std::string& folder) {
+std::vector<std::string> NamesIn(const std::string& folder) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA data;
-    HANDLE search = FindFirstFileA((folder + "*").c_str(), &data);
-    if (search == INVALID_HANDLE_VALUE) return names;
+    common::UniqueFind search(FindFirstFileA((folder + "*").c_str(), &data));
+    if (!search) return names;
     do {
         const std::string name = data.cFileName;
         if (name != "." && name != "..") names.push_back(name);
-    } while (FindNextFileA(search, &data));
-    FindClose(search);
+    } while (FindNextFileA(search.get(), &data));
     return names;
 }
 
 }  // namespace
 
 TrashFolder::TrashFolder() {
-    const std::string trash = trashFromEnvironment();
+    const std::string trash = TrashFromEnvironment();
     if (trash.empty()) {
         ADD_FAILURE() << "XDG_DATA_HOME names no sandbox; run the suite through tools/wine-run";
         return;
@@ -60,8 +53,8 @@ TrashFolder::TrashFolder() {
 
 void TrashFolder::add(const std::string& name, uint32_t size) {
     ASSERT_TRUE(available());
-    writeFile(files_ + name, std::string(size, 'x'));
-    writeFile(info_ + name + ".trashinfo",
+    testsupport::WriteFileBytes(files_ + name, std::string(size, 'x'));
+    testsupport::WriteFileBytes(info_ + name + ".trashinfo",
               "[Trash Info]\nPath=/home/user/" + name + "\nDeletionDate=2026-12-16T10:00:00\n");
 }
 
@@ -70,13 +63,13 @@ void TrashFolder::addMany(int count, const std::string& prefix) {
 }
 
 int TrashFolder::count() const {
-    return available() ? static_cast<int>(namesIn(files_).size()) : 0;
+    return available() ? static_cast<int>(NamesIn(files_).size()) : 0;
 }
 
 void TrashFolder::clear() {
     if (!available()) return;
-    for (const auto& name : namesIn(files_)) DeleteFileA((files_ + name).c_str());
-    for (const auto& name : namesIn(info_)) DeleteFileA((info_ + name).c_str());
+    for (const auto& name : NamesIn(files_)) DeleteFileA((files_ + name).c_str());
+    for (const auto& name : NamesIn(info_)) DeleteFileA((info_ + name).c_str());
 }
 
 }  // namespace trashtest

@@ -22,7 +22,7 @@ using Posts = std::vector<testsupport::PostedMessage>;
 // afterwards lands behind it in the window's queue.
 constexpr UINT kMark = WM_APP + 0x77;
 
-inline testsupport::PostedMessage notification(uint32_t code, int32_t id) {
+inline testsupport::PostedMessage NotificationPost(uint32_t code, int32_t id) {
     return {host::kObjectNotification, static_cast<WPARAM>(code), static_cast<LPARAM>(id)};
 }
 

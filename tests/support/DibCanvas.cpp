@@ -11,16 +11,10 @@ DibCanvas::DibCanvas(int width, int height) : width_(width), height_(height) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    dc_.reset(CreateCompatibleDC(nullptr));
+    bitmap_.reset(CreateDIBSection(dc_.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     bits_ = static_cast<uint32_t*>(bits);
-    previous_ = SelectObject(dc_, bitmap_);
-}
-
-DibCanvas::~DibCanvas() {
-    SelectObject(dc_, previous_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
+    selected_.emplace(dc_.get(), bitmap_.get());
 }
 
 COLORREF DibCanvas::pixel(int x, int y) const {
@@ -50,7 +44,7 @@ host::HostObject DibCanvas::object(int32_t id, int32_t tag) const {
     object.tag = tag;
     object.width = width_;
     object.height = height_;
-    object.dc = host::WordFromHandle(dc_);
+    object.dc = host::WordFromHandle(dc_.get());
     return object;
 }
 

@@ -2,22 +2,23 @@
 // draws into it can be read back pixel by pixel.
 #pragma once
 
+#include "common/Raii.h"
 #include "host/HostContract.h"
 
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 
 namespace testsupport {
 
 class DibCanvas {
 public:
     DibCanvas(int width, int height);
-    ~DibCanvas();
     DibCanvas(const DibCanvas&) = delete;
     DibCanvas& operator=(const DibCanvas&) = delete;
 
-    HDC dc() const { return dc_; }
+    HDC dc() const { return dc_.get(); }
     int width() const { return width_; }
     int height() const { return height_; }
     // The pixel as a Windows colour value, 0x00BBGGRR.
@@ -32,9 +33,10 @@ public:
 private:
     int width_;
     int height_;
-    HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ previous_ = nullptr;
+    // In this order, so that the bitmap leaves the DC before either goes.
+    common::UniqueDc dc_;
+    common::UniqueBitmap bitmap_;
+    std::optional<common::SelectGuard> selected_;
     uint32_t* bits_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "tests/support/FailureInjection.h"
 
 #include "tests/support/Fuzz.h"
+#include "tests/support/HostWindow.h"
 #include "tests/support/ImportTable.h"
 #include "tests/support/PluginLibrary.h"
 
@@ -18,6 +19,8 @@
 namespace testsupport {
 
 namespace {
+
+using namespace imports;
 
 // ---- The armed failure --------------------------------------------------
 
@@ -62,15 +65,6 @@ Fn As(void* address) { return reinterpret_cast<Fn>(address); }
 
 // ---- Memory ----------------------------------------------------------------
 
-void* (*realMalloc)(size_t);
-void* (*realCalloc)(size_t, size_t);
-void* (*realRealloc)(void*, size_t);
-char* (*realStrdup)(const char*);
-LPVOID(WINAPI* realHeapAlloc)(HANDLE, DWORD, SIZE_T);
-LPVOID(WINAPI* realHeapReAlloc)(HANDLE, DWORD, LPVOID, SIZE_T);
-HLOCAL(WINAPI* realLocalAlloc)(UINT, SIZE_T);
-HGLOBAL(WINAPI* realGlobalAlloc)(UINT, SIZE_T);
-
 void* NoMemory() {
     errno = ENOMEM;
     return nullptr;
@@ -108,14 +102,8 @@ HGLOBAL WINAPI InjectGlobalAlloc(UINT flags, SIZE_T size) {
 
 // ---- GDI and USER objects ------------------------------------------------------
 
-HDC(WINAPI* realCreateCompatibleDC)(HDC);
-HBRUSH(WINAPI* realCreateSolidBrush)(COLORREF);
-HBRUSH(WINAPI* realCreateBrushIndirect)(const LOGBRUSH*);
-HPEN(WINAPI* realCreatePen)(int, int, COLORREF);
 HFONT(WINAPI* realCreateFontA)(int, int, int, int, int, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
                                DWORD, DWORD, LPCSTR);
-HFONT(WINAPI* realCreateFontIndirectA)(const LOGFONTA*);
-HBITMAP(WINAPI* realCreateCompatibleBitmap)(HDC, int, int);
 HBITMAP(WINAPI* realCreateDIBSection)(HDC, const BITMAPINFO*, UINT, void**, HANDLE, DWORD);
 HGDIOBJ(WINAPI* realSelectObject)(HDC, HGDIOBJ);
 HWND(WINAPI* realCreateWindowExA)(DWORD, LPCSTR, LPCSTR, DWORD, int, int, int, int, HWND, HMENU,
@@ -428,6 +416,21 @@ void Collect(std::vector<T>& list, std::vector<std::string>& found, const char* 
 
 }  // namespace
 
+void ExpectNothingLeftAfter(const InjectionRun& run, DWORD handlesBefore) {
+    SCOPED_TRACE(std::string(FamilyName(run.family)) + " call " + std::to_string(run.n) +
+                 (run.function.empty() ? "" : " (" + run.function + ")"));
+    PumpMessages(std::chrono::milliseconds(0));
+    const auto left = injection::Leftovers();
+    EXPECT_TRUE(left.empty()) << left.size() << " left behind, first: " << (left.empty() ? "" : left[0]);
+    EXPECT_EQ(ProcessHandleCount(), handlesBefore) << "kernel handles";
+}
+
+void PrintInjectionRuns(const char* scenario, const std::vector<InjectionRun>& runs) {
+    std::printf("%s: %zu runs with a failure\n", scenario, runs.size());
+    for (const InjectionRun& run : runs)
+        std::printf("  %s #%d %s\n", FamilyName(run.family), run.n, run.function.c_str());
+}
+
 const char* FamilyName(Family family) {
     switch (family) {
     case Family::Memory: return "memory";
@@ -487,29 +490,17 @@ void Forget() {
 
 namespace {
 
-std::vector<std::string> wrappedFunctions;
-
 HMODULE LoadInjected(const std::string& name) {
     const std::string path = PluginDirectory() + "\\" + name + ".dll";
-    std::vector<std::string> wrapped;
-    HMODULE module = LoadWithImports(path.c_str(), [&](const char* function, void* real) -> void* {
+    return LoadWithImports(path.c_str(), [&](const char* function, void* real) -> void* {
         const testsupport::ImportWrapper* wrapper = FindWrapper(function);
         if (!wrapper) return nullptr;
         *wrapper->real = real;
-        wrapped.push_back(function);
         return wrapper->wrapper;
     });
-    std::lock_guard<std::mutex> lock(recordLock);
-    wrappedFunctions = wrapped;
-    return module;
 }
 
 }  // namespace
-
-std::vector<std::string> WrappedFunctions() {
-    std::lock_guard<std::mutex> lock(recordLock);
-    return wrappedFunctions;
-}
 
 InjectedPlugin::InjectedPlugin(const std::string& name) : PluginLibrary(LoadInjected(name), &FreeWithImports) {}
 

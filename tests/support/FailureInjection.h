@@ -44,10 +44,6 @@ void Forget();
 
 }  // namespace injection
 
-// The functions of the families that the last injected DLL imports, for a
-// test to see that there is something to fail.
-std::vector<std::string> WrappedFunctions();
-
 // A plug-in loaded with the wrappers in its imports, so that a failure can
 // also be injected while it loads (a refused load leaves it not loaded, as
 // LoadLibrary would); unloading runs its detach code as FreeLibrary would.
@@ -72,6 +68,12 @@ std::vector<InjectionRun> RunWithEachFailure(const std::function<void()>& scenar
                                              int runsPerFamily = 0,
                                              const std::vector<Family>& families = {std::begin(kFamilies),
                                                                                      std::end(kFamilies)});
+// The checks after a run, with the DLL unloaded again: it left no object of
+// its wrappers behind and the process holds as many kernel handles as before.
+void ExpectNothingLeftAfter(const InjectionRun& run, DWORD handlesBefore);
+// Lists the runs that injected a failure, one a line, under the scenario's name.
+void PrintInjectionRuns(const char* scenario, const std::vector<InjectionRun>& runs);
+
 // The families for a DLL whose start-up code links the POSIX thread library,
 // as the 64-bit builds do (the suites' thread model): that library uses the
 // blocks it allocates unchecked, so the memory family is left to the 32-bit

@@ -4,6 +4,23 @@
 
 namespace testsupport {
 
+namespace imports {
+void* (*realMalloc)(size_t);
+void* (*realCalloc)(size_t, size_t);
+void* (*realRealloc)(void*, size_t);
+char* (*realStrdup)(const char*);
+LPVOID(WINAPI* realHeapAlloc)(HANDLE, DWORD, SIZE_T);
+LPVOID(WINAPI* realHeapReAlloc)(HANDLE, DWORD, LPVOID, SIZE_T);
+HLOCAL(WINAPI* realLocalAlloc)(UINT, SIZE_T);
+HGLOBAL(WINAPI* realGlobalAlloc)(UINT, SIZE_T);
+HBRUSH(WINAPI* realCreateSolidBrush)(COLORREF);
+HPEN(WINAPI* realCreatePen)(int, int, COLORREF);
+HDC(WINAPI* realCreateCompatibleDC)(HDC);
+HBITMAP(WINAPI* realCreateCompatibleBitmap)(HDC, int, int);
+HBRUSH(WINAPI* realCreateBrushIndirect)(const LOGBRUSH*);
+HFONT(WINAPI* realCreateFontIndirectA)(const LOGFONTA*);
+}  // namespace imports
+
 namespace {
 
 BYTE* Base(HMODULE module) { return reinterpret_cast<BYTE*>(module); }

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <functional>
 
 namespace testsupport {
@@ -35,6 +36,26 @@ template <std::size_t N>
 const ImportWrapper* FindImportWrapper(const ImportWrapper (&table)[N], const char* name) {
     return FindImportWrapper(table, N, name);
 }
+
+// The system functions behind the wrappers that both the bench's counter and
+// the failure injection put in front of them: one pointer each, set to the
+// real function when a wrapper takes a slot of that name.
+namespace imports {
+extern void* (*realMalloc)(size_t);
+extern void* (*realCalloc)(size_t, size_t);
+extern void* (*realRealloc)(void*, size_t);
+extern char* (*realStrdup)(const char*);
+extern LPVOID(WINAPI* realHeapAlloc)(HANDLE, DWORD, SIZE_T);
+extern LPVOID(WINAPI* realHeapReAlloc)(HANDLE, DWORD, LPVOID, SIZE_T);
+extern HLOCAL(WINAPI* realLocalAlloc)(UINT, SIZE_T);
+extern HGLOBAL(WINAPI* realGlobalAlloc)(UINT, SIZE_T);
+extern HBRUSH(WINAPI* realCreateSolidBrush)(COLORREF);
+extern HPEN(WINAPI* realCreatePen)(int, int, COLORREF);
+extern HDC(WINAPI* realCreateCompatibleDC)(HDC);
+extern HBITMAP(WINAPI* realCreateCompatibleBitmap)(HDC, int, int);
+extern HBRUSH(WINAPI* realCreateBrushIndirect)(const LOGBRUSH*);
+extern HFONT(WINAPI* realCreateFontIndirectA)(const LOGFONTA*);
+}  // namespace imports
 
 // Writes a slot that the loader has made read-only.
 bool WriteImportSlot(void** slot, void* value);

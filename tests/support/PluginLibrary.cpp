@@ -16,39 +16,38 @@ Fn lookup(HMODULE module, const char* name) {
 }
 }  // namespace
 
-PluginLibrary::PluginLibrary(const std::string& name) {
-    const std::string path = PluginDirectory() + "\\" + name + ".dll";
-    module_ = LoadLibraryA(path.c_str());
+PluginLibrary::PluginLibrary(const std::string& name)
+    : PluginLibrary(AtPath{PluginDirectory() + "\\" + name + ".dll"}) {}
+
+PluginLibrary::PluginLibrary(const AtPath& file) {
+    module_.reset(LoadLibraryA(file.path.c_str()));
     resolveEntries();
 }
 
 PluginLibrary::PluginLibrary(HMODULE module, void (*unloader)(HMODULE))
-    : module_(module), unloader_(unloader) {
+    : module_(module, ModuleTraits{unloader}) {
     resolveEntries();
 }
 
 void PluginLibrary::resolveEntries() {
     if (!module_) return;
-    getPluginInfo = lookup<host::TSGetPluginInfoFn>(module_, "TSGetPluginInfo");
-    defaults = lookup<host::TSDefaultFn>(module_, "TSDefault");
-    init = lookup<host::TSObjectFn>(module_, "TSInit");
-    uninit = lookup<host::TSObjectFn>(module_, "TSUninit");
-    drawMsg = lookup<host::TSObjectFn>(module_, "TSDrawMsg");
-    getObjectSize = lookup<host::TSObjectFn>(module_, "TSGetObjectSize");
-    config = lookup<host::TSConfigFn>(module_, "TSConfig");
-    command = lookup<host::TSCommandFn>(module_, "TSCommand");
+    const HMODULE module = module_.get();
+    getPluginInfo = lookup<host::TSGetPluginInfoFn>(module, "TSGetPluginInfo");
+    defaults = lookup<host::TSDefaultFn>(module, "TSDefault");
+    init = lookup<host::TSObjectFn>(module, "TSInit");
+    uninit = lookup<host::TSObjectFn>(module, "TSUninit");
+    drawMsg = lookup<host::TSObjectFn>(module, "TSDrawMsg");
+    getObjectSize = lookup<host::TSObjectFn>(module, "TSGetObjectSize");
+    config = lookup<host::TSConfigFn>(module, "TSConfig");
+    command = lookup<host::TSCommandFn>(module, "TSCommand");
 }
 
 PluginLibrary::~PluginLibrary() { unload(); }
 
-void PluginLibrary::unload() {
-    if (module_ && unloader_) unloader_(module_);
-    else if (module_) FreeLibrary(module_);
-    module_ = nullptr;
-}
+void PluginLibrary::unload() { module_.reset(); }
 
 FARPROC PluginLibrary::entry(const char* name) const {
-    return module_ ? GetProcAddress(module_, name) : nullptr;
+    return module_ ? GetProcAddress(module_.get(), name) : nullptr;
 }
 
 }  // namespace testsupport

@@ -2,6 +2,7 @@
 // resolves its entry points; unloads it when destroyed.
 #pragma once
 
+#include "common/Raii.h"
 #include "host/HostContract.h"
 
 #include <windows.h>
@@ -13,15 +14,21 @@ namespace testsupport {
 // The folder of the 64-bit DLLs under test (TS_PLUGIN_DIR, set by CTest).
 std::string PluginDirectory();
 
+// Names a DLL by its path instead of by its name in PluginDirectory().
+struct AtPath {
+    std::string path;
+};
+
 class PluginLibrary {
 public:
     explicit PluginLibrary(const std::string& name);  // "Meterra" loads Meterra.dll
+    explicit PluginLibrary(const AtPath& file);
     virtual ~PluginLibrary();
     PluginLibrary(const PluginLibrary&) = delete;
     PluginLibrary& operator=(const PluginLibrary&) = delete;
 
-    bool loaded() const { return module_ != nullptr; }
-    HMODULE module() const { return module_; }
+    bool loaded() const { return static_cast<bool>(module_); }
+    HMODULE module() const { return module_.get(); }
     // Unloads now (FreeLibrary), as Tesselon does at exit; idempotent.
     void unload();
     FARPROC entry(const char* name) const;
@@ -40,9 +47,22 @@ protected:
     PluginLibrary(HMODULE module, void (*unloader)(HMODULE));
 
 private:
+    // A module goes back through the function that loaded it (FreeLibrary
+    // by default).
+    struct ModuleTraits {
+        using Handle = HMODULE;
+        static Handle Invalid() { return nullptr; }
+        void close(HMODULE module) const {
+            if (unloader)
+                unloader(module);
+            else
+                FreeLibrary(module);
+        }
+        void (*unloader)(HMODULE) = nullptr;
+    };
+
     void resolveEntries();
-    HMODULE module_ = nullptr;
-    void (*unloader_)(HMODULE) = nullptr;
+    common::UniqueAnyT<ModuleTraits> module_;
 };
 
 }  // namespace testsupport

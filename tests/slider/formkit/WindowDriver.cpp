@@ -1,6 +1,6 @@
 #include "tests/slider/formkit/WindowDriver.h"
 
-#include <colordlg.h>
+#include "tests/support/ColourChooser.h"
 
 #include <vector>
 
@@ -44,16 +44,9 @@ std::string WindowText(HWND window) {
     return text;
 }
 
-COLORREF ChooserColour(HWND chooser) {
-    auto part = [&](int id) { return std::stoi("0" + WindowText(GetDlgItem(chooser, id))); };
-    return RGB(part(COLOR_RED), part(COLOR_GREEN), part(COLOR_BLUE));
-}
+COLORREF ChooserColour(HWND chooser) { return testsupport::ColourChooser(chooser).shown(); }
 
-void SetChooserColour(HWND chooser, COLORREF colour) {
-    const int ids[] = {COLOR_RED, COLOR_GREEN, COLOR_BLUE};
-    const int values[] = {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
-    for (int i = 0; i < 3; ++i) SetWindowTextA(GetDlgItem(chooser, ids[i]), std::to_string(values[i]).c_str());
-}
+void SetChooserColour(HWND chooser, COLORREF colour) { testsupport::ColourChooser(chooser).type(colour); }
 
 void Press(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
 
