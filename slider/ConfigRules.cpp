@@ -1,5 +1,7 @@
 #include "slider/ConfigRules.h"
 
+#include "common/Raii.h"
+
 #include <windows.h>
 
 namespace slider {
@@ -37,15 +39,11 @@ int MatchStoredName(const std::vector<std::string>& entries, const std::string& 
 std::vector<std::string> ListThemeBitmaps(const std::string& themeFolder) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((themeFolder + "*.bmp").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    struct SearchCloser {
-        HANDLE search;
-        ~SearchCloser() { FindClose(search); }
-    } closer{search};
+    const common::UniqueFind search(FindFirstFileA((themeFolder + "*.bmp").c_str(), &found));
+    if (!search) return names;
     do {
         names.emplace_back(found.cFileName);
-    } while (FindNextFileA(search, &found));
+    } while (FindNextFileA(search.get(), &found));
     return names;
 }
 

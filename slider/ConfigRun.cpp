@@ -3,11 +3,10 @@
 // write back after "Set", and give everything back as it was.
 #include "slider/Config.h"
 
+#include "common/Module.h"
 #include "slider/ConfigRules.h"
 #include "slider/formkit/Messages.h"
 #include "slider/pUnit.h"
-
-extern "C" IMAGE_DOS_HEADER __ImageBase;
 
 namespace slider {
 
@@ -113,8 +112,8 @@ void RunConfiguration(host::HostObject& object, SliderSettings& settings, HWND o
 }
 
 void RunConfiguration(host::HostObject& object, SliderSettings& settings, HWND owner) {
-    const HMODULE module = reinterpret_cast<HMODULE>(&__ImageBase);
-    RunConfiguration(object, settings, owner, formkit::LoadLayoutResource(module, kLayoutResource));
+    RunConfiguration(object, settings, owner,
+                     formkit::LoadLayoutResource(common::ThisModule(), kLayoutResource));
 }
 
 }  // namespace slider

@@ -15,10 +15,9 @@ constexpr int32_t kMaxSide = 16384;
 
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
     // A directory does not open this way, whatever its name.
-    HANDLE opened = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (opened == INVALID_HANDLE_VALUE) return std::nullopt;
-    common::UniqueHandle file(opened);
+    const common::UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return std::nullopt;
     DWORD high = 0;
     const DWORD size = GetFileSize(file.get(), &high);
     if (size == INVALID_FILE_SIZE || high != 0 || size > kMaxFileSize) return std::nullopt;

@@ -1,10 +1,10 @@
 #include "slider/formkit/Form.h"
 
 #include "common/Barrier.h"
+#include "common/Module.h"
+#include "common/Raii.h"
 
 #include <utility>
-
-extern "C" IMAGE_DOS_HEADER __ImageBase;
 
 namespace formkit {
 
@@ -12,17 +12,10 @@ namespace {
 
 const char kFormClassName[] = "FormkitForm";
 
-struct ReleaseScreenDc {
-    void operator()(HDC dc) const { ReleaseDC(nullptr, dc); }
-};
-
-// The module this code was linked into: the plug-in, or a test program.
-HINSTANCE ThisModule() { return reinterpret_cast<HINSTANCE>(&__ImageBase); }
-
 bool RegisterOne(const char* name, WNDPROC procedure, int background) {
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = ThisModule();
+    windowClass.hInstance = common::ThisModule();
     windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(background + 1));
     windowClass.lpszClassName = name;
@@ -39,8 +32,8 @@ bool RegisterClasses() {
 }
 
 void UnregisterClasses() {
-    UnregisterClassA(PaintBox::kClassName, ThisModule());
-    UnregisterClassA(kFormClassName, ThisModule());
+    UnregisterClassA(PaintBox::kClassName, common::ThisModule());
+    UnregisterClassA(kFormClassName, common::ThisModule());
 }
 
 // Thin frame, no border icons. Children are not clipped: a group box paints
@@ -73,7 +66,7 @@ WindowKind KindOf(ControlKind kind) {
 // laid out: a font that draws wider than the one the layout was made with
 // must not cut a caption short.
 void FitLabel(HWND label, const ControlPlan& plan) {
-    common::UniqueAny<HDC, ReleaseScreenDc> dc(GetDC(nullptr));
+    const common::UniqueWindowDc dc = common::GetWindowDc(nullptr);
     if (!dc) return;
     HFONT font = reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0));
     common::SelectGuard select(dc.get(), font ? font : GetStockObject(SYSTEM_FONT));
@@ -220,7 +213,7 @@ bool Form::createWindow(const ControlPlan& plan, std::string& error) {
     AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExStyle);
     window_.reset(CreateWindowExA(kFormExStyle, kFormClassName, plan.text.c_str(), kFormStyle, 0, 0,
                                   frame.right - frame.left, frame.bottom - frame.top, nullptr,
-                                  nullptr, ThisModule(), this));
+                                  nullptr, common::ThisModule(), this));
     if (!window_) {
         error = "cannot create the form's window";
         return false;
@@ -245,7 +238,7 @@ bool Form::createControl(const Layout& layout, const ControlPlan& plan, size_t i
     HWND window = CreateWindowExA(kind.exStyle, kind.className, isCombo ? "" : plan.text.c_str(),
                                   kind.style, at.x, at.y, plan.width, height, window_.get(),
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id())),
-                                  ThisModule(), plan.kind == ControlKind::PaintBox ? &control : nullptr);
+                                  common::ThisModule(), plan.kind == ControlKind::PaintBox ? &control : nullptr);
     if (window == nullptr) {
         error = plan.name + ": cannot create its window";
         return false;

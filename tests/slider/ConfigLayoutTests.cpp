@@ -1,6 +1,7 @@
 // A damaged layout resource opens no form: TSConfig answers -1 at once and
 // writes nothing. Each case is a copy of the DLL whose layout resource was
 // replaced, loaded like the real one.
+#include "common/Raii.h"
 #include "tests/slider/SliderFixture.h"
 
 #include <cstring>
@@ -19,10 +20,9 @@ BOOL CALLBACK CollectLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR f
 
 std::vector<WORD> Languages(const std::string& dll) {
     std::vector<WORD> languages;
-    HMODULE data = LoadLibraryExA(dll.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    EnumResourceLanguagesA(data, MAKEINTRESOURCEA(10), "CONFIGURATION", CollectLanguage,
+    const common::UniqueModule data(LoadLibraryExA(dll.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    EnumResourceLanguagesA(data.get(), MAKEINTRESOURCEA(10), "CONFIGURATION", CollectLanguage,
                            reinterpret_cast<LONG_PTR>(&languages));
-    FreeLibrary(data);
     return languages;
 }
 
@@ -41,20 +41,21 @@ public:
                                          const_cast<char*>(layout.data()),
                                          static_cast<DWORD>(layout.size()));
         }
-        if (EndUpdateResourceA(update, !put) && put) module_ = LoadLibraryA(path_.c_str());
+        if (EndUpdateResourceA(update, !put) && put) module_.reset(LoadLibraryA(path_.c_str()));
     }
     ~DamagedLayoutCopy() {
-        if (module_) FreeLibrary(module_);
+        module_.reset();  // a loaded DLL's file cannot be deleted
         DeleteFileA(path_.c_str());
     }
     host::TSConfigFn config() const {
-        return module_ ? reinterpret_cast<host::TSConfigFn>(GetProcAddress(module_, "TSConfig")) : nullptr;
+        return module_ ? reinterpret_cast<host::TSConfigFn>(GetProcAddress(module_.get(), "TSConfig"))
+                       : nullptr;
     }
-    HMODULE module() const { return module_; }
+    HMODULE module() const { return module_.get(); }
 
 private:
     std::string path_;
-    HMODULE module_ = nullptr;
+    common::UniqueModule module_;
 };
 
 class ConfigLayout : public SliderFixture {};

@@ -8,6 +8,7 @@
 #include "slider/formkit/Layout.h"
 #include "tests/slider/SliderTestSupport.h"
 #include "tests/slider/formkit/WindowDriver.h"
+#include "tests/support/PluginLibrary.h"
 
 #include <cstdio>
 #include <cstring>
@@ -34,17 +35,14 @@ int main(int argc, char** argv) {
     });
     slidertest::HostDirectoryValue directory(theme.root());
 
-    HMODULE sliderra = LoadLibraryA(argv[1]);
-    if (!sliderra) {
+    testsupport::PluginLibrary sliderra(testsupport::AtPath{argv[1]});
+    if (!sliderra.loaded() || !sliderra.defaults || !sliderra.config) {
         std::fprintf(stderr, "cannot load %s\n", argv[1]);
         return 1;
     }
-    auto defaults = reinterpret_cast<host::TSDefaultFn>(GetProcAddress(sliderra, "TSDefault"));
-    auto config = reinterpret_cast<host::TSConfigFn>(GetProcAddress(sliderra, "TSConfig"));
-    if (!defaults || !config) return 1;
 
     slider::SliderSettings settings{};
-    defaults(nullptr, &settings);
+    sliderra.defaults(nullptr, &settings);
     settings.backColor = RGB(30, 60, 120);
     settings.thumbColor = RGB(240, 140, 0);
     slidertest::SetName(settings.thumbBitmap, "knob.bmp");  // matched whatever the case
@@ -58,7 +56,7 @@ int main(int argc, char** argv) {
                        ? found
                        : nullptr;
         });
-        const auto layout = formkit::LoadLayoutResource(sliderra, "CONFIGURATION");
+        const auto layout = formkit::LoadLayoutResource(sliderra.module(), "CONFIGURATION");
         const auto parsed = formkit::ParseLayout(layout ? *layout : std::string());
         if (form && dropList && parsed.layout) {
             if (const auto id = parsed.layout->controlId("GaugeCombo"))
@@ -69,8 +67,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     });
     host::HostObject object{};
-    config(&object, &settings, nullptr);
+    sliderra.config(&object, &settings, nullptr);
     player.join();
-    FreeLibrary(sliderra);
     return 0;
 }

@@ -112,28 +112,12 @@ protected:
         EXPECT_EQ(sliderra.uninit(&laterObject, &later), -1);
     }
 
-    // The checks after every run, with the DLL unloaded again.
-    void checkAfterRun(const InjectionRun& run, DWORD handlesBefore) {
-        SCOPED_TRACE(std::string(testsupport::FamilyName(run.family)) + " call " +
-                     std::to_string(run.n) + (run.function.empty() ? "" : " (" + run.function + ")"));
-        testsupport::PumpMessages(std::chrono::milliseconds(0));
-        const auto left = injection::Leftovers();
-        EXPECT_TRUE(left.empty()) << left.size() << " left behind, first: " << (left.empty() ? "" : left[0]);
-        EXPECT_EQ(testsupport::ProcessHandleCount(), handlesBefore) << "kernel handles";
-    }
-
     bool failedAtLoad = false;
     std::unique_ptr<slidertest::ThemeFolder> theme;
     std::unique_ptr<slidertest::HostDirectoryValue> directory;
     std::unique_ptr<testsupport::HostWindow> mainWindow;
     std::unique_ptr<slidertest::Desk> desk;
 };
-
-void PrintRuns(const char* scenario, const std::vector<InjectionRun>& runs) {
-    std::printf("%s: %zu runs with a failure\n", scenario, runs.size());
-    for (const InjectionRun& run : runs)
-        std::printf("  %s #%d %s\n", testsupport::FamilyName(run.family), run.n, run.function.c_str());
-}
 
 TEST_F(SliderInjection, LoadInitDrawDragAndUninitSurviveEveryFailure) {
     HWND window = desk->addObjectWindow(300, 100, 60, 20);
@@ -171,9 +155,9 @@ TEST_F(SliderInjection, LoadInitDrawDragAndUninitSurviveEveryFailure) {
             injection::Disarm();
             checkTables(sliderra, {&a, &b, &c});
         },
-        [&](const InjectionRun& run) { checkAfterRun(run, handlesBefore); },
+        [&](const InjectionRun& run) { testsupport::ExpectNothingLeftAfter(run, handlesBefore); },
         testsupport::RunsPerFamily(3));
-    PrintRuns("load, init, draw, drag, uninit", runs);
+    testsupport::PrintInjectionRuns("load, init, draw, drag, uninit", runs);
     EXPECT_FALSE(runs.empty()) << "something failed at all";
 }
 
@@ -205,9 +189,9 @@ TEST_F(SliderInjection, TheConfigurationFormSurvivesEveryFailure) {
             EXPECT_TRUE(edited.width == 80 || edited.width == 60) << edited.width;
             checkTables(sliderra, {&a});
         },
-        [&](const InjectionRun& run) { checkAfterRun(run, handlesBefore); },
+        [&](const InjectionRun& run) { testsupport::ExpectNothingLeftAfter(run, handlesBefore); },
         runsPerFamily);
-    PrintRuns("configuration form", runs);
+    testsupport::PrintInjectionRuns("configuration form", runs);
 }
 
 }  // namespace
