@@ -15,8 +15,8 @@ BenchHost::BenchHost() {
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = host::kMainWindowName;
     RegisterClassA(&windowClass);
-    window_.reset(CreateWindowExA(0, host::kMainWindowName, host::kMainWindowName, WS_POPUP, 0, 0, 1,
-                                  1, nullptr, nullptr, GetModuleHandleA(nullptr), this));
+    window_.reset(CreateWindowExA(0, host::kMainWindowName, host::kMainWindowName, WS_POPUP, 0, 0, 1, 1,
+                                  nullptr, nullptr, GetModuleHandleA(nullptr), this));
 }
 
 BenchHost::~BenchHost() {

@@ -49,7 +49,9 @@ std::string Spent(const CpuSpent& spent) {
     return text;
 }
 
-std::string PercentOfCore(double cpu, double seconds) { return Fixed(100.0 * cpu / seconds, 2) + "% of a core"; }
+std::string PercentOfCore(double cpu, double seconds) {
+    return Fixed(100.0 * cpu / seconds, 2) + "% of a core";
+}
 
 // The slider's form runs its own loop inside TSConfig; thread timers, which
 // that loop dispatches, take the CPU readings and then close the form.
@@ -98,7 +100,8 @@ Row SliderFormIdle(const Effort& effort, const CpuSpent& baseline) {
     testsupport::PluginLibrary sliderra("Sliderra");
     slider::SliderSettings settings{};
     sliderra.defaults(nullptr, &settings);
-    testsupport::DibCanvas canvas(static_cast<int>(settings.width) + 1, static_cast<int>(settings.height) + 1);
+    testsupport::DibCanvas canvas(static_cast<int>(settings.width) + 1,
+                                  static_cast<int>(settings.height) + 1);
     host::HostObject object = canvas.object(1);
     sliderra.init(&object, &settings);
 
@@ -111,19 +114,27 @@ Row SliderFormIdle(const Effort& effort, const CpuSpent& baseline) {
     DrainMessages();
     sliderra.uninit(&object, &settings);
     if (!watch.measured)
-        return Row{figure, "-", "-", "-", "< 2% of a core",
+        return Row{figure,
+                   "-",
+                   "-",
+                   "-",
+                   "< 2% of a core",
                    "not measured: TSConfig returned without keeping a form open"};
     const double cpu = watch.spent.process;
     const double percent = 100.0 * cpu / effort.idleSeconds;
-    return Row{figure, Spent(watch.spent) + ", " + PercentOfCore(cpu, effort.idleSeconds),
-               Spent(baseline) + ": nothing loaded", Ratio(baseline.process > 0 ? cpu / baseline.process : 0),
-               "< 2% of a core", Verdict(percent < 2.0)};
+    return Row{figure,
+               Spent(watch.spent) + ", " + PercentOfCore(cpu, effort.idleSeconds),
+               Spent(baseline) + ": nothing loaded",
+               Ratio(baseline.process > 0 ? cpu / baseline.process : 0),
+               "< 2% of a core",
+               Verdict(percent < 2.0)};
 }
 
 // Tesselon's first call right after loading the library: the watcher must
 // not hold up the host's start. A fresh load per round, so every call is a first.
 Row WatcherFirstEntry(const Effort& effort) {
-    const std::string figure = "Trashwatch first entry point (TSGetPluginInfo right after load), no object";
+    const std::string figure =
+        "Trashwatch first entry point (TSGetPluginInfo right after load), no object";
     if (!PluginBuilt("Trashwatch")) return NotBuilt(figure, "Trashwatch");
     const int rounds = effort.smoke ? 2 : 15;
     std::vector<double> times;
@@ -141,7 +152,10 @@ Row WatcherFirstEntry(const Effort& effort) {
     const double slowest = *std::max_element(times.begin(), times.end());
     const double median = Median(times);
     return Row{figure + ", median of " + std::to_string(times.size()) + " loads",
-               Duration(median) + " (slowest " + Duration(slowest) + ")", "-", "-", "< 5 ms",
+               Duration(median) + " (slowest " + Duration(slowest) + ")",
+               "-",
+               "-",
+               "< 5 ms",
                Verdict(median < 0.005)};
 }
 
@@ -156,7 +170,9 @@ Row WatcherIdle(const Effort& effort, const CpuSpent& baseline) {
     RunMessageLoop(0.2);
     const CpuSpent spent = IdleCpu(effort.idleSeconds);
     const double extra = spent.process - baseline.process;
-    return Row{figure, Spent(spent), Spent(baseline) + ": nothing loaded",
+    return Row{figure,
+               Spent(spent),
+               Spent(baseline) + ": nothing loaded",
                Ratio(baseline.process > 0 ? spent.process / baseline.process : 0),
                "< 10 ms over " + Fixed(effort.idleSeconds, 1) + " s",
                Verdict(extra < 0.010) + " (" + Milli(extra) + " above baseline)"};
@@ -220,8 +236,9 @@ void MetersIdle(Report& report, const Effort& effort) {
         report.add(NotBuilt(figure, "Meterra"));
         return;
     }
-    const std::string against = " against a program answering the same requests with the GDI floor picture, "
-                                "a PDH query and the memory status per draw";
+    const std::string against =
+        " against a program answering the same requests with the GDI floor picture, "
+        "a PDH query and the memory status per draw";
     double ratios[2] = {0, 0};
     MetersSpent candidates[2];
     MetersSpent baselines[2];
@@ -232,28 +249,33 @@ void MetersIdle(Report& report, const Effort& effort) {
         // Per draw: both sides answer what arrived in the window, which may
         // differ by a poll at its edges.
         ratios[k] = PerDraw(baselines[k]) > 0 ? PerDraw(candidates[k]) / PerDraw(baselines[k]) : 0;
-        const std::string name = k == 0 ? figure : "Idle: fifty Meterra CPU graphs at a 300 ms poll, each redraw answered";
+        const std::string name =
+            k == 0 ? figure : "Idle: fifty Meterra CPU graphs at a 300 ms poll, each redraw answered";
         report.add(Row{name + " (" + std::to_string(candidates[k].draws) + " draws)" + against,
-                       Spent(candidates[k].spent) + ", " + PercentOfCore(candidates[k].spent.process, effort.idleSeconds),
-                       Spent(baselines[k].spent) + " (" + std::to_string(baselines[k].draws) + " draws), " +
-                           PercentOfCore(baselines[k].spent.process, effort.idleSeconds),
+                       Spent(candidates[k].spent) + ", " +
+                           PercentOfCore(candidates[k].spent.process, effort.idleSeconds),
+                       Spent(baselines[k].spent) + " (" + std::to_string(baselines[k].draws) +
+                           " draws), " + PercentOfCore(baselines[k].spent.process, effort.idleSeconds),
                        Ratio(ratios[k]), k == 0 ? "<= 1.3 (per draw)" : "report",
                        k == 0 ? Verdict(ratios[k] <= 1.3) : "-"});
     }
-    const double growth = candidates[0].spent.process > 0 ? candidates[1].spent.process / candidates[0].spent.process : 0;
+    const double growth =
+        candidates[0].spent.process > 0 ? candidates[1].spent.process / candidates[0].spent.process : 0;
     const double baselineGrowth =
         baselines[0].spent.process > 0 ? baselines[1].spent.process / baselines[0].spent.process : 0;
     report.add(Row{"Idle: Meterra CPU graphs, ten -> fifty (x5 the draws)", "x" + Fixed(growth, 2),
-                   "x" + Fixed(baselineGrowth, 2) + ": the baseline program", Ratio(baselineGrowth > 0 ? growth / baselineGrowth : 0),
-                   "report", "per draw: " + Duration(PerDraw(candidates[0])) + " at ten, " +
-                                 Duration(PerDraw(candidates[1])) + " at fifty"});
+                   "x" + Fixed(baselineGrowth, 2) + ": the baseline program",
+                   Ratio(baselineGrowth > 0 ? growth / baselineGrowth : 0), "report",
+                   "per draw: " + Duration(PerDraw(candidates[0])) + " at ten, " +
+                       Duration(PerDraw(candidates[1])) + " at fifty"});
 }
 
 }  // namespace
 
 void IdleFigures(Report& report, const Effort& effort) {
     const CpuSpent baseline = IdleCpu(effort.idleSeconds);
-    report.note("  (idle baseline: " + Spent(baseline) + " over " + Fixed(effort.idleSeconds, 1) + " s)");
+    report.note("  (idle baseline: " + Spent(baseline) + " over " + Fixed(effort.idleSeconds, 1) +
+                " s)");
     report.add(WatcherFirstEntry(effort));
     report.add(WatcherIdle(effort, baseline));
     report.add(SliderFormIdle(effort, baseline));

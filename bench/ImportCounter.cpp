@@ -13,10 +13,22 @@ using namespace testsupport::imports;
 
 ImportCounts counted;
 
-void* CountMalloc(size_t size) { ++counted.heapAllocations; return realMalloc(size); }
-void* CountCalloc(size_t count, size_t size) { ++counted.heapAllocations; return realCalloc(count, size); }
-void* CountRealloc(void* block, size_t size) { ++counted.heapAllocations; return realRealloc(block, size); }
-char* CountStrdup(const char* text) { ++counted.heapAllocations; return realStrdup(text); }
+void* CountMalloc(size_t size) {
+    ++counted.heapAllocations;
+    return realMalloc(size);
+}
+void* CountCalloc(size_t count, size_t size) {
+    ++counted.heapAllocations;
+    return realCalloc(count, size);
+}
+void* CountRealloc(void* block, size_t size) {
+    ++counted.heapAllocations;
+    return realRealloc(block, size);
+}
+char* CountStrdup(const char* text) {
+    ++counted.heapAllocations;
+    return realStrdup(text);
+}
 LPVOID WINAPI CountHeapAlloc(HANDLE heap, DWORD flags, SIZE_T size) {
     ++counted.heapAllocations;
     return realHeapAlloc(heap, flags, size);

@@ -10,8 +10,9 @@
 namespace bench {
 
 struct ImportCounts {
-    long heapAllocations = 0;  // malloc, calloc, realloc, _strdup, HeapAlloc, HeapReAlloc, LocalAlloc, GlobalAlloc
-    long gdiObjects = 0;       // CreateSolidBrush, CreatePen, CreateCompatibleDC, CreateCompatibleBitmap, ...
+    long heapAllocations =
+        0;  // malloc, calloc, realloc, _strdup, HeapAlloc, HeapReAlloc, LocalAlloc, GlobalAlloc
+    long gdiObjects = 0;  // CreateSolidBrush, CreatePen, CreateCompatibleDC, CreateCompatibleBitmap, ...
 };
 
 class ImportCounter {

@@ -67,8 +67,8 @@ bool WriteLinuxFile(const std::string& path, const std::string& bytes) {
     const Word file = LinuxCall(kOpenAt, kCurrentFolder, reinterpret_cast<Word>(path.c_str()),
                                 kCreateForWriting, 0644);
     if (file < 0) return false;
-    const Word written = LinuxCall(kWrite, file, reinterpret_cast<Word>(bytes.data()),
-                                   static_cast<Word>(bytes.size()));
+    const Word written =
+        LinuxCall(kWrite, file, reinterpret_cast<Word>(bytes.data()), static_cast<Word>(bytes.size()));
     LinuxCall(kClose, file, 0, 0);
     return written == static_cast<Word>(bytes.size());
 #else

@@ -47,14 +47,18 @@ struct Options {
 Options ParseOptions(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--smoke") == 0) options.smoke = true;
-        else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) options.out = argv[++i];
-        else if (std::strcmp(argv[i], "--x86") == 0 && i + 1 < argc) options.x86 = argv[++i];
+        if (std::strcmp(argv[i], "--smoke") == 0)
+            options.smoke = true;
+        else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc)
+            options.out = argv[++i];
+        else if (std::strcmp(argv[i], "--x86") == 0 && i + 1 < argc)
+            options.x86 = argv[++i];
     }
     if (options.x86.empty()) {
         // dist\x64 sits beside dist\x86.
         std::string dir = testsupport::PluginDirectory();
-        if (dir.size() >= 3 && dir.compare(dir.size() - 3, 3, "x64") == 0) options.x86 = dir.substr(0, dir.size() - 3) + "x86";
+        if (dir.size() >= 3 && dir.compare(dir.size() - 3, 3, "x64") == 0)
+            options.x86 = dir.substr(0, dir.size() - 3) + "x86";
     }
     return options;
 }
@@ -66,20 +70,22 @@ std::string Document(const bench::Report& report, const std::string& when, const
     text += "- Machine: " + machine + "\n";
     text += "- Run: `make bench`, " + std::string(effort.smoke ? "smoke effort" : "full effort") + ", " +
             bench::Fixed(seconds, 0) + " s\n\n";
-    text += "Times are medians per operation over interleaved batches of many repetitions "
-            "(performance counter); a ratio is the median, over the batch pairs, of candidate "
-            "time / baseline time measured side by side in this run. Idle costs are the process's "
-            "CPU time over a window of " +
-            bench::Fixed(effort.idleSeconds, 1) + " s while the thread waits in its message loop, read from " +
-            bench::CpuClockName() +
-            ". Beside it, where readable, the CPU time of Wine's server process in the same "
-            "window: it does part of the system's work for the program (kernel time on Windows), "
-            "but it serves every program of the Wine prefix.\n\n";
+    text +=
+        "Times are medians per operation over interleaved batches of many repetitions "
+        "(performance counter); a ratio is the median, over the batch pairs, of candidate "
+        "time / baseline time measured side by side in this run. Idle costs are the process's "
+        "CPU time over a window of " +
+        bench::Fixed(effort.idleSeconds, 1) +
+        " s while the thread waits in its message loop, read from " + bench::CpuClockName() +
+        ". Beside it, where readable, the CPU time of Wine's server process in the same "
+        "window: it does part of the system's work for the program (kernel time on Windows), "
+        "but it serves every program of the Wine prefix.\n\n";
     text += report.table();
     const auto missed = report.missed();
     text += "\nTargets missed: ";
     if (missed.empty()) text += "none.\n";
-    for (size_t i = 0; i < missed.size(); ++i) text += (i ? "; " : "") + missed[i] + (i + 1 == missed.size() ? ".\n" : "");
+    for (size_t i = 0; i < missed.size(); ++i)
+        text += (i ? "; " : "") + missed[i] + (i + 1 == missed.size() ? ".\n" : "");
     return text;
 }
 

@@ -27,10 +27,13 @@ Row AllocationRow(const std::string& figure, ImportCounter& counter, const std::
     counter.reset();
     for (int i = 0; i < kDraws; ++i) draw();
     const ImportCounts counts = counter.counts();
-    return Row{figure, std::to_string(counts.heapAllocations) + " allocations",
+    return Row{figure,
+               std::to_string(counts.heapAllocations) + " allocations",
                "0: a draw that allocates nothing; " + Fixed(counts.gdiObjects / double(kDraws), 2) +
                    " GDI objects made per draw",
-               "-", "0 per draw", Verdict(counts.heapAllocations == 0)};
+               "-",
+               "0 per draw",
+               Verdict(counts.heapAllocations == 0)};
 }
 
 void MeterAllocations(Report& report) {
@@ -52,8 +55,10 @@ void MeterAllocations(Report& report) {
     meterra.init(&barObject, &bar);
     bool graphNext = true;
     report.add(AllocationRow(figure, counter, [&] {
-        if (graphNext) meterra.drawMsg(&graphObject, &graph);
-        else meterra.drawMsg(&barObject, &bar);
+        if (graphNext)
+            meterra.drawMsg(&graphObject, &graph);
+        else
+            meterra.drawMsg(&barObject, &bar);
         graphNext = !graphNext;
     }));
     meterra.uninit(&graphObject, &graph);
@@ -100,10 +105,12 @@ void DllSizes(Report& report, const std::string& x86Directory) {
             continue;
         }
         const double bytes = static_cast<double>(data.nFileSizeLow) + 4294967296.0 * data.nFileSizeHigh;
-        const std::string verdict = bytes <= kTarget    ? Verdict(true)
-                                    : bytes <= kCeiling ? "above 64 KiB, within 96 KiB: see the split below"
-                                                        : Verdict(false);
-        report.add(Row{figure, Fixed(bytes / 1024.0, 1) + " KiB", "64 KiB", Ratio(bytes / kTarget), target, verdict});
+        const std::string verdict = bytes <= kTarget ? Verdict(true)
+                                    : bytes <= kCeiling
+                                        ? "above 64 KiB, within 96 KiB: see the split below"
+                                        : Verdict(false);
+        report.add(Row{figure, Fixed(bytes / 1024.0, 1) + " KiB", "64 KiB", Ratio(bytes / kTarget),
+                       target, verdict});
     }
 }
 

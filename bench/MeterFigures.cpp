@@ -124,15 +124,17 @@ void RunCase(Report& report, const Effort& effort, testsupport::PluginLibrary& m
     if (which.style == meter::STYLE_GRAPH) {
         const Comparison polyline =
             Compare(candidate, Side{[&] { baseline.drawWithPolyline(canvas.dc()); }, nullptr}, effort);
-        report.add(Row{which.figure, Duration(polyline.candidateSeconds),
-                       Duration(polyline.baselineSeconds) + ": FillRect, one Polyline, DrawText (" + picture + ")",
-                       Ratio(polyline.ratio), "<= 1.3", Verdict(polyline.ratio <= target)});
+        report.add(Row{
+            which.figure, Duration(polyline.candidateSeconds),
+            Duration(polyline.baselineSeconds) + ": FillRect, one Polyline, DrawText (" + picture + ")",
+            Ratio(polyline.ratio), "<= 1.3", Verdict(polyline.ratio <= target)});
         const Comparison lineTo =
             Compare(candidate, Side{[&] { baseline.drawWithLineTo(canvas.dc()); }, nullptr}, effort);
-        report.add(Row{std::string(which.figure) + ", against the same LineTo calls",
-                       Duration(lineTo.candidateSeconds),
-                       Duration(lineTo.baselineSeconds) + ": FillRect, MoveToEx + LineTo each point, DrawText",
-                       Ratio(lineTo.ratio), "<= 1.3", Verdict(lineTo.ratio <= target)});
+        report.add(
+            Row{std::string(which.figure) + ", against the same LineTo calls",
+                Duration(lineTo.candidateSeconds),
+                Duration(lineTo.baselineSeconds) + ": FillRect, MoveToEx + LineTo each point, DrawText",
+                Ratio(lineTo.ratio), "<= 1.3", Verdict(lineTo.ratio <= target)});
     } else {
         const Comparison bar =
             Compare(candidate, Side{[&] { baseline.drawBar(canvas.dc()); }, nullptr}, effort);

@@ -8,8 +8,8 @@ MeterIdleBaseline* running = nullptr;  // the one whose timer is set
 
 }  // namespace
 
-MeterIdleBaseline::MeterIdleBaseline(int graphs, int32_t firstId, UINT pollMilliseconds, HDC dc, int width,
-                                     int height)
+MeterIdleBaseline::MeterIdleBaseline(int graphs, int32_t firstId, UINT pollMilliseconds, HDC dc,
+                                     int width, int height)
     : graphs_(graphs), firstId_(firstId), dc_(dc), area_{0, 0, width, height},
       rings_(static_cast<size_t>(graphs) * width), points_(2 * static_cast<size_t>(width) + 2),
       back_(CreateSolidBrush(RGB(0, 0, 0))), pen_(CreatePen(PS_SOLID, 1, RGB(0, 255, 0))) {

@@ -42,8 +42,9 @@ void Report::note(const std::string& line) {
 }
 
 std::string Report::table() const {
-    std::string out = "| Figure | Candidate | Baseline | Ratio | Target | Verdict |\n"
-                      "|---|---|---|---|---|---|\n";
+    std::string out =
+        "| Figure | Candidate | Baseline | Ratio | Target | Verdict |\n"
+        "|---|---|---|---|---|---|\n";
     for (const Row& row : rows_) {
         out += "| " + row.figure + " | " + row.candidate + " | " + row.baseline + " | " + row.ratio +
                " | " + row.target + " | " + row.verdict + " |\n";
@@ -77,8 +78,8 @@ std::string WineDescription() {
     HMODULE ntdll = GetModuleHandleA("ntdll.dll");
     using VersionFn = const char*(CDECL*)();
     using HostFn = void(CDECL*)(const char** sysname, const char** release);
-    auto version = reinterpret_cast<VersionFn>(
-        reinterpret_cast<void*>(GetProcAddress(ntdll, "wine_get_version")));
+    auto version =
+        reinterpret_cast<VersionFn>(reinterpret_cast<void*>(GetProcAddress(ntdll, "wine_get_version")));
     auto host = reinterpret_cast<HostFn>(
         reinterpret_cast<void*>(GetProcAddress(ntdll, "wine_get_host_version")));
     if (!version) return "Windows";

@@ -16,10 +16,10 @@ struct Row {
     std::string verdict;  // "met", "MISSED", "-" or why it could not be measured
 };
 
-std::string Duration(double seconds);    // "12.3 us", or in ms from 10 ms on
-std::string Milli(double seconds);       // "4.56 ms"
+std::string Duration(double seconds);  // "12.3 us", or in ms from 10 ms on
+std::string Milli(double seconds);     // "4.56 ms"
 std::string Fixed(double value, int decimals);
-std::string Ratio(double ratio);         // "1.23"
+std::string Ratio(double ratio);  // "1.23"
 std::string Verdict(bool met);
 
 class Report {

@@ -74,13 +74,12 @@ bool SandboxTrash::fillTo(int count) {
     static const std::string content(100, 'x');
     for (; count_ < count; ++count_) {
         const std::string name = ItemName(count_);
-        const std::string info = "[Trash Info]\nPath=/tmp/bench/" + name +
-                                 "\nDeletionDate=2024-05-01T12:00:00\n";
-        const bool written =
-            (WriteLinuxFile(unixRoot_ + "/files/" + name, content) &&
-             WriteLinuxFile(unixRoot_ + "/info/" + name + ".trashinfo", info)) ||
-            (WriteWholeFile(windowsRoot_ + "\\files\\" + name, content) &&
-             WriteWholeFile(windowsRoot_ + "\\info\\" + name + ".trashinfo", info));
+        const std::string info =
+            "[Trash Info]\nPath=/tmp/bench/" + name + "\nDeletionDate=2024-05-01T12:00:00\n";
+        const bool written = (WriteLinuxFile(unixRoot_ + "/files/" + name, content) &&
+                              WriteLinuxFile(unixRoot_ + "/info/" + name + ".trashinfo", info)) ||
+                             (WriteWholeFile(windowsRoot_ + "\\files\\" + name, content) &&
+                              WriteWholeFile(windowsRoot_ + "\\info\\" + name + ".trashinfo", info));
         if (!written) return false;
     }
     return true;

@@ -38,13 +38,14 @@ public:
           background_(LoadThemeBitmap(theme.path(ThemeSetup::kBackground))),
           thumb_(LoadThemeBitmap(theme.path(ThemeSetup::kThumb))),
           backgroundDc_(CreateCompatibleDC(nullptr)), thumbDc_(CreateCompatibleDC(nullptr)),
-          selectBackground_(backgroundDc_.get(), background_.get()), selectThumb_(thumbDc_.get(), thumb_.get()) {}
+          selectBackground_(backgroundDc_.get(), background_.get()),
+          selectThumb_(thumbDc_.get(), thumb_.get()) {}
 
     void draw(HDC dc) const {
-        StretchBlt(dc, 0, 0, ThemeSetup::kSliderWidth, ThemeSetup::kSliderHeight, backgroundDc_.get(), 0, 0, 64,
+        StretchBlt(dc, 0, 0, ThemeSetup::kSliderWidth, ThemeSetup::kSliderHeight, backgroundDc_.get(), 0,
+                   0, 64, 16, SRCCOPY);
+        StretchBlt(dc, thumbLeft_, 0, thumbExtent_, ThemeSetup::kSliderHeight, thumbDc_.get(), 0, 0, 8,
                    16, SRCCOPY);
-        StretchBlt(dc, thumbLeft_, 0, thumbExtent_, ThemeSetup::kSliderHeight, thumbDc_.get(), 0, 0, 8, 16,
-                   SRCCOPY);
     }
 
 private:
@@ -66,17 +67,17 @@ public:
     SharedDcStretch(const ThemeSetup& theme, int thumbPos, int thumbExtent)
         : thumbLeft_(thumbPos - thumbExtent / 2), thumbExtent_(thumbExtent),
           background_(LoadThemeBitmap(theme.path(ThemeSetup::kBackground))),
-          thumb_(LoadThemeBitmap(theme.path(ThemeSetup::kThumb))),
-          dc_(CreateCompatibleDC(nullptr)) {}
+          thumb_(LoadThemeBitmap(theme.path(ThemeSetup::kThumb))), dc_(CreateCompatibleDC(nullptr)) {}
 
     void draw(HDC dc) const {
         {
             common::SelectGuard select(dc_.get(), background_.get());
-            StretchBlt(dc, 0, 0, ThemeSetup::kSliderWidth, ThemeSetup::kSliderHeight, dc_.get(), 0, 0, 64, 16,
-                       SRCCOPY);
+            StretchBlt(dc, 0, 0, ThemeSetup::kSliderWidth, ThemeSetup::kSliderHeight, dc_.get(), 0, 0,
+                       64, 16, SRCCOPY);
         }
         common::SelectGuard select(dc_.get(), thumb_.get());
-        StretchBlt(dc, thumbLeft_, 0, thumbExtent_, ThemeSetup::kSliderHeight, dc_.get(), 0, 0, 8, 16, SRCCOPY);
+        StretchBlt(dc, thumbLeft_, 0, thumbExtent_, ThemeSetup::kSliderHeight, dc_.get(), 0, 0, 8, 16,
+                   SRCCOPY);
     }
 
 private:
@@ -159,7 +160,8 @@ public:
         setProbe(false);
     }
     void setProbe(bool on) {
-        if (on && !probe.hook) probe.hook = SetWindowsHookExA(WH_MOUSE, ProbeHook, nullptr, GetCurrentThreadId());
+        if (on && !probe.hook)
+            probe.hook = SetWindowsHookExA(WH_MOUSE, ProbeHook, nullptr, GetCurrentThreadId());
         if (!on && probe.hook) {
             UnhookWindowsHookEx(probe.hook);
             probe.hook = nullptr;
@@ -223,16 +225,17 @@ void SliderFigures(Report& report, const Effort& effort) {
     const Comparison draw = Compare(Side{[&] { sliderra.drawMsg(&object, &settings); }, nullptr},
                                     Side{[&] { bare.draw(canvas.dc()); }, nullptr}, effort);
     report.add(Row{"Sliderra TSDrawMsg, 150 x 24, two theme bitmaps", Duration(draw.candidateSeconds),
-                   Duration(draw.baselineSeconds) + ": two bare StretchBlt (" + picture + ")", Ratio(draw.ratio),
-                   "<= 1.3", Verdict(draw.ratio <= 1.3)});
+                   Duration(draw.baselineSeconds) + ": two bare StretchBlt (" + picture + ")",
+                   Ratio(draw.ratio), "<= 1.3", Verdict(draw.ratio <= 1.3)});
     SharedDcStretch shared(theme, settings.thumbPos, settings.thumbExtent);
     const Comparison sharedDraw = Compare(Side{[&] { sliderra.drawMsg(&object, &settings); }, nullptr},
                                           Side{[&] { shared.draw(canvas.dc()); }, nullptr}, effort);
-    report.add(Row{"Sliderra TSDrawMsg, 150 x 24, two theme bitmaps, against the same stretches from one shared DC",
-                   Duration(sharedDraw.candidateSeconds),
-                   Duration(sharedDraw.baselineSeconds) +
-                       ": two StretchBlt, each bitmap selected into one DC and restored per draw",
-                   Ratio(sharedDraw.ratio), "report", "-"});
+    report.add(Row{
+        "Sliderra TSDrawMsg, 150 x 24, two theme bitmaps, against the same stretches from one shared DC",
+        Duration(sharedDraw.candidateSeconds),
+        Duration(sharedDraw.baselineSeconds) +
+            ": two StretchBlt, each bitmap selected into one DC and restored per draw",
+        Ratio(sharedDraw.ratio), "report", "-"});
 
     // Mouse hook, first without a drag (every movement the desktop sees),
     // then during a drag, where each movement also posts a redraw request.
@@ -261,8 +264,9 @@ void SliderFigures(Report& report, const Effort& effort) {
     LeftButton(false);
     report.add(Row{"Sliderra mouse hook, per mouse movement during a drag (posts a redraw request)",
                    dragging ? Duration(drag.candidateSeconds) : "-",
-                   Duration(drag.baselineSeconds) + ": empty WH_MOUSE hook", dragging ? Ratio(drag.ratio) : "-",
-                   "report", dragging ? "-" : "not measured: a press on the slider started no drag"});
+                   Duration(drag.baselineSeconds) + ": empty WH_MOUSE hook",
+                   dragging ? Ratio(drag.ratio) : "-", "report",
+                   dragging ? "-" : "not measured: a press on the slider started no drag"});
     if (mover.missed() > 0)
         report.note("  note: " + std::to_string(mover.missed()) + " cursor moves reached no hook");
     sliderra.uninit(&object, &settings);

@@ -37,7 +37,8 @@ bool WriteBitmap(const std::string& path, int width, int height, COLORREF a, COL
         }
     FILE* out = std::fopen(path.c_str(), "wb");
     if (!out) return false;
-    bool ok = std::fwrite(&file, sizeof file, 1, out) == 1 && std::fwrite(&info, sizeof info, 1, out) == 1 &&
+    bool ok = std::fwrite(&file, sizeof file, 1, out) == 1 &&
+              std::fwrite(&info, sizeof info, 1, out) == 1 &&
               std::fwrite(pixels.data(), 1, pixels.size(), out) == pixels.size();
     ok = (std::fclose(out) == 0) && ok;
     return ok;
@@ -58,9 +59,9 @@ ThemeSetup::ThemeSetup() {
     if (RegCreateKeyExA(HKEY_CURRENT_USER, kHostKey, 0, nullptr, 0, KEY_WRITE, nullptr, key.put(),
                         nullptr) != ERROR_SUCCESS)
         return;
-    ready_ = RegSetValueExA(key.get(), "Directory", 0, REG_SZ,
-                            reinterpret_cast<const BYTE*>(root_.c_str()),
-                            static_cast<DWORD>(root_.size() + 1)) == ERROR_SUCCESS;
+    ready_ =
+        RegSetValueExA(key.get(), "Directory", 0, REG_SZ, reinterpret_cast<const BYTE*>(root_.c_str()),
+                       static_cast<DWORD>(root_.size() + 1)) == ERROR_SUCCESS;
 }
 
 ThemeSetup::~ThemeSetup() {
@@ -81,9 +82,8 @@ ObjectWindow::ObjectWindow(int width, int height) {
     windowClass.lpszClassName = "TsBenchObject";
     windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
     RegisterClassA(&windowClass);
-    window_.reset(CreateWindowExA(WS_EX_TOPMOST, "TsBenchObject", "", WS_POPUP | WS_VISIBLE, 0, 0,
-                                  width, height, nullptr, nullptr, GetModuleHandleA(nullptr),
-                                  nullptr));
+    window_.reset(CreateWindowExA(WS_EX_TOPMOST, "TsBenchObject", "", WS_POPUP | WS_VISIBLE, 0, 0, width,
+                                  height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr));
     DrainMessages();
 }
 

@@ -49,16 +49,17 @@ bool UseKernelClock() {
 double ProcessCpuSeconds() { return UseKernelClock() ? KernelProcessClock() : SystemProcessTimes(); }
 
 const char* CpuClockName() {
-    return UseKernelClock() ? "the kernel's process CPU clock (GetProcessTimes counts 10 ms ticks under Wine)"
-                            : "GetProcessTimes";
+    return UseKernelClock()
+               ? "the kernel's process CPU clock (GetProcessTimes counts 10 ms ticks under Wine)"
+               : "GetProcessTimes";
 }
 
 double WineServerCpuSeconds() {
     // Wine's server opens files for its programs, so /proc/self here is the
     // server itself; its one thread's run time is the first field.
     const common::UniqueFile file(CreateFileA("Z:\\proc\\self\\schedstat", GENERIC_READ,
-                                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                              OPEN_EXISTING, 0, nullptr));
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                              0, nullptr));
     if (!file) return -1;
     char text[128] = "";
     DWORD read = 0;
@@ -101,8 +102,8 @@ long Calibrate(const Side& side, const Effort& effort) {
 
 // Pairs of timings, candidate and baseline, until the effort's pairs or its
 // time budget are spent; each function times one batch and returns seconds.
-Comparison ComparePairs(const std::function<double()>& candidate, const std::function<double()>& baseline,
-                        const Effort& effort) {
+Comparison ComparePairs(const std::function<double()>& candidate,
+                        const std::function<double()>& baseline, const Effort& effort) {
     std::vector<double> candidateTimes, baselineTimes, ratios;
     const double start = Now();
     for (int pair = 0; pair < effort.pairs; ++pair) {
@@ -137,8 +138,8 @@ Comparison Compare(const Side& candidate, const Side& baseline, const Effort& ef
                         [&] { return RunBatch(baseline, baselineCount) / baselineCount; }, effort);
 }
 
-Comparison CompareBatches(const std::function<double()>& candidate, const std::function<double()>& baseline,
-                          const Effort& effort) {
+Comparison CompareBatches(const std::function<double()>& candidate,
+                          const std::function<double()>& baseline, const Effort& effort) {
     candidate();  // warm both before the first pair counts
     baseline();
     return ComparePairs(candidate, baseline, effort);

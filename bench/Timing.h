@@ -26,10 +26,10 @@ double WineServerCpuSeconds();
 
 // How hard to measure: the full run or the quick check run by the test suite.
 struct Effort {
-    double batchSeconds;     // aim of one batch; the repetitions are calibrated to it
-    int pairs;               // candidate/baseline batch pairs
-    double budgetSeconds;    // a comparison stops early past this, with at least 3 pairs
-    double idleSeconds;      // length of each idle-cost window
+    double batchSeconds;   // aim of one batch; the repetitions are calibrated to it
+    int pairs;             // candidate/baseline batch pairs
+    double budgetSeconds;  // a comparison stops early past this, with at least 3 pairs
+    double idleSeconds;    // length of each idle-cost window
     bool smoke;
 };
 Effort FullEffort();
@@ -44,7 +44,7 @@ struct Side {
 struct Comparison {
     double candidateSeconds = 0;  // median seconds per operation
     double baselineSeconds = 0;
-    double ratio = 0;             // median over pairs of candidate / baseline
+    double ratio = 0;  // median over pairs of candidate / baseline
     int pairs = 0;
 };
 
@@ -52,8 +52,8 @@ Comparison Compare(const Side& candidate, const Side& baseline, const Effort& ef
 
 // As Compare, for operations that time themselves: each call runs one batch
 // and returns its seconds per operation.
-Comparison CompareBatches(const std::function<double()>& candidate, const std::function<double()>& baseline,
-                          const Effort& effort);
+Comparison CompareBatches(const std::function<double()>& candidate,
+                          const std::function<double()>& baseline, const Effort& effort);
 
 // Median seconds per operation of one side alone (for figures without a baseline).
 double TimeAlone(const Side& side, const Effort& effort);

@@ -25,7 +25,8 @@ uint64_t ShellItemCount() {
 
 std::string Thousands(int count) {
     std::string text = std::to_string(count);
-    for (int i = static_cast<int>(text.size()) - 3; i > 0; i -= 3) text.insert(static_cast<size_t>(i), ",");
+    for (int i = static_cast<int>(text.size()) - 3; i > 0; i -= 3)
+        text.insert(static_cast<size_t>(i), ",");
     return text;
 }
 
@@ -34,30 +35,35 @@ std::string Thousands(int count) {
 void WatcherFigures(Report& report, const Effort& effort) {
     SandboxTrash trash;
     if (!trash.refusal().empty()) {
-        report.add(Row{"Trashwatch measureRecycleBin", "-", "-", "-", "-", "not measured: " + trash.refusal()});
+        report.add(
+            Row{"Trashwatch measureRecycleBin", "-", "-", "-", "-", "not measured: " + trash.refusal()});
         return;
     }
     const common::ComApartment com;
     // A walk of 10,000 items takes seconds: fewer pairs, so the run stays short.
     Effort binEffort = effort;
     binEffort.budgetSeconds = effort.budgetSeconds / 2;
-    const std::vector<int> sizes = effort.smoke ? std::vector<int>{10, 50, 500}
-                                                : std::vector<int>{10, 1000, 10000};
+    const std::vector<int> sizes =
+        effort.smoke ? std::vector<int>{10, 50, 500} : std::vector<int>{10, 1000, 10000};
     std::vector<Comparison> results;
     for (int size : sizes) {
         if (!trash.fillTo(size)) {
-            report.add(Row{"Trashwatch measureRecycleBin, " + Thousands(size) + " items", "-", "-", "-", "-",
-                           "not measured: cannot create the sandboxed trash items"});
+            report.add(Row{"Trashwatch measureRecycleBin, " + Thousands(size) + " items", "-", "-", "-",
+                           "-", "not measured: cannot create the sandboxed trash items"});
             break;
         }
         uint64_t bytes = 0;
         const uint64_t counted = recyclewatch::measureRecycleBin(&bytes);
         const uint64_t shellCounted = ShellItemCount();
-        const Comparison comparison =
-            Compare(Side{[] { uint64_t total = 0; recyclewatch::measureRecycleBin(&total); }, nullptr},
-                    Side{[] { ShellItemCount(); }, nullptr}, binEffort);
+        const Comparison comparison = Compare(Side{[] {
+                                                       uint64_t total = 0;
+                                                       recyclewatch::measureRecycleBin(&total);
+                                                   },
+                                                   nullptr},
+                                              Side{[] { ShellItemCount(); }, nullptr}, binEffort);
         results.push_back(comparison);
-        const std::string counts = "counted " + std::to_string(counted) + " / shell " + std::to_string(shellCounted);
+        const std::string counts =
+            "counted " + std::to_string(counted) + " / shell " + std::to_string(shellCounted);
         report.add(Row{"Trashwatch measureRecycleBin, " + Thousands(size) + " items (" + counts + ")",
                        Duration(comparison.candidateSeconds),
                        Duration(comparison.baselineSeconds) + ": SHQueryRecycleBinA, same bin",

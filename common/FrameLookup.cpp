@@ -76,21 +76,18 @@ bool readEncoded(Bytes& in, std::uint8_t encoding, std::uintptr_t& out) {
         if (!in.has(2)) return false;
         std::uint16_t v;
         std::memcpy(&v, in.at, 2);
-        value = (encoding & kFormatMask) == kSigned2 ? static_cast<std::uintptr_t>(static_cast<std::int16_t>(v)) : v;
+        value = (encoding & kFormatMask) == kSigned2
+                    ? static_cast<std::uintptr_t>(static_cast<std::int16_t>(v))
+                    : v;
         in.at += 2;
         break;
     }
-    default:
-        return false;
+    default: return false;
     }
     switch (encoding & kApplicationMask) {
-    case 0:
-        break;
-    case kPcRelative:
-        value += reinterpret_cast<std::uintptr_t>(field);
-        break;
-    default:
-        return false;
+    case 0: break;
+    case kPcRelative: value += reinterpret_cast<std::uintptr_t>(field); break;
+    default: return false;
     }
     out = value;
     return true;
@@ -121,8 +118,7 @@ std::uint8_t addressEncoding(const std::uint8_t* cie, const std::uint8_t* end) {
         std::uint8_t encoding;
         std::uintptr_t ignored;
         switch (*a) {
-        case 'R':
-            return in.byte(encoding) ? encoding : kEncodingOmit;
+        case 'R': return in.byte(encoding) ? encoding : kEncodingOmit;
         case 'P':  // the personality routine's encoding, then its address
             if (!in.byte(encoding) || !readEncoded(in, encoding & ~0x80u, ignored)) return kEncodingOmit;
             break;
@@ -130,10 +126,8 @@ std::uint8_t addressEncoding(const std::uint8_t* cie, const std::uint8_t* end) {
             if (!in.byte(encoding)) return kEncodingOmit;
             break;
         case 'S':
-        case 'B':
-            break;
-        default:
-            return kEncodingOmit;
+        case 'B': break;
+        default: return kEncodingOmit;
         }
     }
     return kAbsolute;
@@ -172,7 +166,8 @@ extern "C" const void* _Unwind_Find_FDE(void* pc, dwarf_eh_bases* bases) {
     for (const std::uint8_t* record = table.at; record != nullptr && table.end - record >= 8;) {
         std::uint32_t length, id;
         std::memcpy(&length, record, 4);
-        if (length == 0 || length == 0xffffffffu || length > static_cast<std::size_t>(table.end - record) - 4)
+        if (length == 0 || length == 0xffffffffu ||
+            length > static_cast<std::size_t>(table.end - record) - 4)
             break;
         std::memcpy(&id, record + 4, 4);
         const std::uint8_t* next = record + 4 + length;

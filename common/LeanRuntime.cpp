@@ -41,8 +41,8 @@ constexpr LONG kNotedSemaphores = 8;
 HANDLE notedSemaphores[kNotedSemaphores];
 LONG semaphoresMade = 0;
 
-HANDLE WINAPI CreateUnnamedSemaphore(LPSECURITY_ATTRIBUTES attributes, LONG initial,
-                                     LONG maximum, LPCWSTR name) {
+HANDLE WINAPI CreateUnnamedSemaphore(LPSECURITY_ATTRIBUTES attributes, LONG initial, LONG maximum,
+                                     LPCWSTR name) {
     if (name != nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -64,10 +64,11 @@ HANDLE WINAPI CreateUnnamedSemaphore(LPSECURITY_ATTRIBUTES attributes, LONG init
 #endif
 
 extern "C" {
-extern HANDLE(WINAPI* const createSemaphoreSlot)(LPSECURITY_ATTRIBUTES, LONG, LONG, LPCWSTR)
-    __asm__(TS_IMPORT_SLOT(CreateSemaphoreW, 16));
-HANDLE(WINAPI* const createSemaphoreSlot)(LPSECURITY_ATTRIBUTES, LONG, LONG, LPCWSTR)
-    __asm__(TS_IMPORT_SLOT(CreateSemaphoreW, 16)) = CreateUnnamedSemaphore;
+extern HANDLE(WINAPI* const createSemaphoreSlot)(LPSECURITY_ATTRIBUTES, LONG, LONG,
+                                                 LPCWSTR) __asm__(TS_IMPORT_SLOT(CreateSemaphoreW, 16));
+HANDLE(WINAPI* const createSemaphoreSlot)
+(LPSECURITY_ATTRIBUTES, LONG, LONG,
+ LPCWSTR) __asm__(TS_IMPORT_SLOT(CreateSemaphoreW, 16)) = CreateUnnamedSemaphore;
 }
 
 namespace common {

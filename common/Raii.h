@@ -74,15 +74,33 @@ struct HandleTraits {
 template <typename T, typename Close, T InvalidValue = T{}>
 using UniqueAny = UniqueAnyT<HandleTraits<T, Close, InvalidValue>>;
 
-struct DeleteGdiObject { void operator()(HGDIOBJ h) const { DeleteObject(h); } };
-struct DeleteDc { void operator()(HDC h) const { DeleteDC(h); } };
-struct CloseRegKey { void operator()(HKEY h) const { RegCloseKey(h); } };
-struct FreeModule { void operator()(HMODULE h) const { FreeLibrary(h); } };
-struct CloseKernelHandle { void operator()(HANDLE h) const { CloseHandle(h); } };
-struct Unhook { void operator()(HHOOK h) const { UnhookWindowsHookEx(h); } };
-struct KillThreadTimer { void operator()(UINT_PTR id) const { KillTimer(nullptr, id); } };
-struct DestroyWindowHandle { void operator()(HWND h) const { DestroyWindow(h); } };
-struct DestroyMenuHandle { void operator()(HMENU h) const { DestroyMenu(h); } };
+struct DeleteGdiObject {
+    void operator()(HGDIOBJ h) const { DeleteObject(h); }
+};
+struct DeleteDc {
+    void operator()(HDC h) const { DeleteDC(h); }
+};
+struct CloseRegKey {
+    void operator()(HKEY h) const { RegCloseKey(h); }
+};
+struct FreeModule {
+    void operator()(HMODULE h) const { FreeLibrary(h); }
+};
+struct CloseKernelHandle {
+    void operator()(HANDLE h) const { CloseHandle(h); }
+};
+struct Unhook {
+    void operator()(HHOOK h) const { UnhookWindowsHookEx(h); }
+};
+struct KillThreadTimer {
+    void operator()(UINT_PTR id) const { KillTimer(nullptr, id); }
+};
+struct DestroyWindowHandle {
+    void operator()(HWND h) const { DestroyWindow(h); }
+};
+struct DestroyMenuHandle {
+    void operator()(HMENU h) const { DestroyMenu(h); }
+};
 
 using UniqueBrush = UniqueAny<HBRUSH, DeleteGdiObject>;
 using UniquePen = UniqueAny<HPEN, DeleteGdiObject>;

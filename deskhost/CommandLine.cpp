@@ -23,8 +23,7 @@ bool ParseSeconds(const std::string& text, double& seconds) {
     if (text.empty()) return false;
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !(value >= 0.0) || value > kMaxSnapshotDelay)
-        return false;
+    if (end != text.c_str() + text.size() || !(value >= 0.0) || value > kMaxSnapshotDelay) return false;
     seconds = value;
     return true;
 }
@@ -58,7 +57,8 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, Options& option
         if (isAfter) {
             if (!ParseSeconds(value, options.snapshotAfter)) {
                 problem = "--after takes seconds from 0 to " +
-                          std::to_string(static_cast<int>(kMaxSnapshotDelay)) + ", not \"" + value + "\"";
+                          std::to_string(static_cast<int>(kMaxSnapshotDelay)) + ", not \"" + value +
+                          "\"";
                 return false;
             }
             afterGiven = true;

@@ -18,8 +18,7 @@ struct Options {
 constexpr double kMaxSnapshotDelay = 3600.0;
 
 // False with the reason in `problem` for an unknown option or a bad value.
-bool ParseCommandLine(const std::vector<std::string>& arguments, Options& options,
-                      std::string& problem);
+bool ParseCommandLine(const std::vector<std::string>& arguments, Options& options, std::string& problem);
 
 extern const char kUsage[];
 

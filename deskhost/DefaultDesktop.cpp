@@ -89,9 +89,12 @@ std::vector<DesktopRecord> DefaultDesktop() {
         LONG x, y;
     };
     static const Entry kEntries[] = {
-        {"Meterra", "cpu-graph", 40, 40},          {"Meterra", "memory-graph", 190, 40},
-        {"Meterra", "cpu-bar", 340, 40},        {"Meterra", "battery-bar", 490, 40},
-        {"Sliderra", "horizontal-slider", 40, 150}, {"Sliderra", "vertical-slider", 190, 150},
+        {"Meterra", "cpu-graph", 40, 40},
+        {"Meterra", "memory-graph", 190, 40},
+        {"Meterra", "cpu-bar", 340, 40},
+        {"Meterra", "battery-bar", 490, 40},
+        {"Sliderra", "horizontal-slider", 40, 150},
+        {"Sliderra", "vertical-slider", 190, 150},
         {"Trashwatch", "watcher", 290, 150},
     };
     std::vector<DesktopRecord> records;
@@ -108,8 +111,7 @@ std::vector<DesktopRecord> DefaultDesktop() {
 bool ApplyPreset(const std::string& preset, std::vector<uint8_t>& block) {
     using namespace meterBlock;
     // Colours are 0x00BBGGRR.
-    if (preset == "cpu-graph")
-        return Meter(block, {kCpu, kGraph, 120, 60, 0x00402010, 0x0040E040, 1});
+    if (preset == "cpu-graph") return Meter(block, {kCpu, kGraph, 120, 60, 0x00402010, 0x0040E040, 1});
     if (preset == "memory-graph")
         return Meter(block, {kMemory, kGraph, 120, 60, 0x00301818, 0x0000A0FF, 0});
     if (preset == "cpu-bar")

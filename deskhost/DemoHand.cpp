@@ -107,8 +107,8 @@ void BreatheMemory() {
     const DWORD start = GetTickCount();
     std::vector<void*> blocks;
     DWORD peak = before;
-    std::printf("committing memory in %d steps of %llu MB, holding it, releasing it in steps\n",
-                kSteps, static_cast<unsigned long long>(step) / (1024ull * 1024));
+    std::printf("committing memory in %d steps of %llu MB, holding it, releasing it in steps\n", kSteps,
+                static_cast<unsigned long long>(step) / (1024ull * 1024));
     std::fflush(stdout);
     for (int i = 0; i < kSteps; ++i) {
         void* block = VirtualAlloc(nullptr, step, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);

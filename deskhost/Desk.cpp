@@ -167,8 +167,9 @@ void Desk::onContextMenu(DeskObject& object, POINT screen) {
 
     HWND window = object.window.get();
     SetForegroundWindow(window);  // or the menu would not close when clicked away
-    const UINT command = static_cast<UINT>(TrackPopupMenu(
-        menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.x, screen.y, 0, window, nullptr));
+    const UINT command =
+        static_cast<UINT>(TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
+                                         screen.x, screen.y, 0, window, nullptr));
     PostMessageA(window, WM_NULL, 0, 0);
     switch (command) {
     case kProperties: configure(object); break;
@@ -184,8 +185,8 @@ void Desk::configure(DeskObject& object) {
     // The plug-in disables its owner's parent's parent while its window is
     // open: make that the object's own window.
     common::UniqueWindow anchor(CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 0, 0,
-                                                object.window.get(), nullptr,
-                                                GetModuleHandleA(nullptr), nullptr));
+                                                object.window.get(), nullptr, GetModuleHandleA(nullptr),
+                                                nullptr));
     HWND owner = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 0, 0, anchor.get(), nullptr,
                                  GetModuleHandleA(nullptr), nullptr);
     if (!anchor || !owner) {
@@ -229,7 +230,8 @@ void Desk::requestQuit() {
 
 void Desk::scheduleSnapshot(const std::string& path, double seconds) {
     snapshotPath_ = path;
-    SetTimer(mainWindow_.get(), kSnapshotTimer, static_cast<UINT>(std::lround(seconds * 1000.0)), nullptr);
+    SetTimer(mainWindow_.get(), kSnapshotTimer, static_cast<UINT>(std::lround(seconds * 1000.0)),
+             nullptr);
 }
 
 void Desk::onTimer(UINT_PTR timer) {

@@ -78,7 +78,7 @@ public:
     POINT position{0, 0};
     std::vector<std::string> extraLines;
     std::string section;  // its name in the desktop file
-    size_t order = 0;  // place in the desktop file
+    size_t order = 0;     // place in the desktop file
     struct WindowLink {
         ObjectEvents* events;
         DeskObject* object;

@@ -66,8 +66,7 @@ bool IsComment(const std::string& trimmed) {
 }
 
 // Reads one section; on damage returns false with the reason.
-bool ParseSection(const std::vector<std::string>& lines, DesktopRecord& record,
-                  std::string& reason) {
+bool ParseSection(const std::vector<std::string>& lines, DesktopRecord& record, std::string& reason) {
     const std::string header = Trim(WithoutTerminator(lines[0]));
     if (header.size() < 2 || header.back() != ']') {
         reason = "the header is not of the form [name]";
@@ -94,8 +93,8 @@ bool ParseSection(const std::vector<std::string>& lines, DesktopRecord& record,
         }
         const std::string key = Lower(Trim(trimmed.substr(0, equals)));
         const std::string value = Trim(trimmed.substr(equals + 1));
-        const bool known = key == "plugin" || key == "x" || key == "y" || key == "block" ||
-                           key == "preset";
+        const bool known =
+            key == "plugin" || key == "x" || key == "y" || key == "block" || key == "preset";
         if (!known) {
             record.extraLines.push_back(trimmed);
             continue;
@@ -135,8 +134,8 @@ bool ParseSection(const std::vector<std::string>& lines, DesktopRecord& record,
 }
 
 common::UniqueFile OpenFile(const std::string& path, DWORD access, DWORD share, DWORD disposition) {
-    return common::UniqueFile(CreateFileA(path.c_str(), access, share, nullptr, disposition,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+    return common::UniqueFile(
+        CreateFileA(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 }  // namespace
@@ -285,8 +284,7 @@ bool WriteDesktopFile(const std::string& path, const std::string& text, std::str
             return false;
         }
         DWORD written = 0;
-        if (!WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written,
-                       nullptr) ||
+        if (!WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
             written != text.size() || !FlushFileBuffers(file.get())) {
             problem = "cannot write " + temporary + " (error " + std::to_string(GetLastError()) + ")";
             file.reset();

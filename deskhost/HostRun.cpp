@@ -4,8 +4,7 @@
 
 namespace deskhost {
 
-HostRun::HostRun(const Options& options, Journal& journal)
-    : options_(options), journal_(journal) {
+HostRun::HostRun(const Options& options, Journal& journal) : options_(options), journal_(journal) {
     desktopPath_ = options_.desktopPath.empty() ? DefaultDesktopPath() : options_.desktopPath;
     const std::string pluginDirectory =
         options_.pluginDirectory.empty() ? ProgramDirectory() : options_.pluginDirectory;
@@ -25,9 +24,7 @@ bool HostRun::start() {
     std::vector<DesktopRecord> records;
     const DesktopFileText file = ReadDesktopFile(desktopPath_);
     switch (file.state) {
-    case DesktopFileState::Missing:
-        records = DefaultDesktop();
-        break;
+    case DesktopFileState::Missing: records = DefaultDesktop(); break;
     case DesktopFileState::Unreadable:
         journal_.report(desktopPath_ + ": " + file.problem +
                         "; starting with an empty desk and leaving the file untouched");

@@ -37,20 +37,19 @@ void Journal::report(const std::string& problem) {
     logLine("report " + problem);
 }
 
-void Journal::call(const char* entry, const std::string& object, int32_t result,
-                   const char* reason) {
+void Journal::call(const char* entry, const std::string& object, int32_t result, const char* reason) {
     if (!log_) return;
     std::string text = std::string(entry) + " " + object + " -> " + std::to_string(result);
     if (reason) text += std::string(" (") + reason + ")";
     logLine(text);
 }
 
-void Journal::notification(const std::string& object, uint32_t code,
-                           const std::string& meaning) {
+void Journal::notification(const std::string& object, uint32_t code, const std::string& meaning) {
     const std::string text = "notify " + object + " " + std::to_string(code) + " " + meaning;
     logLine(text);
-    if (echoNotifications_) WriteStandard(false, "notification: " + object + " " +
-                                                     std::to_string(code) + " (" + meaning + ")");
+    if (echoNotifications_)
+        WriteStandard(false,
+                      "notification: " + object + " " + std::to_string(code) + " (" + meaning + ")");
 }
 
 void Journal::note(const std::string& text) { logLine(text); }

@@ -34,8 +34,7 @@ int Run(const std::vector<std::string>& arguments) {
     if (!hostRun.start()) return 1;
     const int exitCode = hostRun.run();
     if (!hostRun.finish()) return 1;
-    if (!options.snapshotPath.empty() && exitCode == 0)
-        journal.say("snapshot: " + options.snapshotPath);
+    if (!options.snapshotPath.empty() && exitCode == 0) journal.say("snapshot: " + options.snapshotPath);
     return exitCode;
 }
 

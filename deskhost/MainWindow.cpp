@@ -47,8 +47,8 @@ HWND CreateMainWindow(HostEvents& events) {
         atom = RegisterClassA(&windowClass);
     }
     // A top-level window, not a message-only one: FindWindowA must see it.
-    return CreateWindowExA(0, host::kMainWindowName, host::kMainWindowName, WS_OVERLAPPED, 0, 0, 0,
-                           0, nullptr, nullptr, GetModuleHandleA(nullptr), &events);
+    return CreateWindowExA(0, host::kMainWindowName, host::kMainWindowName, WS_OVERLAPPED, 0, 0, 0, 0,
+                           nullptr, nullptr, GetModuleHandleA(nullptr), &events);
 }
 
 }  // namespace deskhost

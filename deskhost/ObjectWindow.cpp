@@ -60,8 +60,7 @@ LRESULT OnContextMenu(HWND window, DeskObject::WindowLink& link, LPARAM lParam) 
 
 LRESULT CALLBACK ObjectWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return common::Guarded<LRESULT>(0, [&]() -> LRESULT {
-        if (message == WM_NCCREATE)
-            OnCreate(window, *reinterpret_cast<CREATESTRUCTA*>(lParam));
+        if (message == WM_NCCREATE) OnCreate(window, *reinterpret_cast<CREATESTRUCTA*>(lParam));
         DeskObject::WindowLink* link = LinkOf(window);
         if (!link || !link->events) return DefWindowProcA(window, message, wParam, lParam);
         switch (message) {
@@ -106,8 +105,8 @@ HWND CreateObjectWindow(DeskObject& object, ObjectEvents& events) {
     object.link.events = &events;
     const SIZE size = object.size();
     return CreateWindowExA(WS_EX_TOOLWINDOW, kClassName, object.label().c_str(), WS_POPUP,
-                           object.position.x, object.position.y, size.cx, size.cy, nullptr,
-                           nullptr, GetModuleHandleA(nullptr), &object.link);
+                           object.position.x, object.position.y, size.cx, size.cy, nullptr, nullptr,
+                           GetModuleHandleA(nullptr), &object.link);
 }
 
 }  // namespace deskhost

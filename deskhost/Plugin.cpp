@@ -60,8 +60,8 @@ std::string FileVersion(const std::string& path) {
 bool IsPlainPluginName(const std::string& name) {
     if (name.empty() || name.size() > 64 || name == "." || name == "..") return false;
     for (char c : name) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                           (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                           c == '_' || c == '-' || c == '.';
         if (!plain) return false;
     }
     return true;
@@ -102,8 +102,7 @@ std::unique_ptr<Plugin> Plugin::Load(const std::string& directory, const std::st
     const char* description = nullptr;
     getPluginInfo(&blockSize, &description, &kind);
     if (blockSize <= 0 || blockSize > kMaxBlockSize) {
-        problem = name + ".dll declares a settings block of " + std::to_string(blockSize) +
-                  " bytes";
+        problem = name + ".dll declares a settings block of " + std::to_string(blockSize) + " bytes";
         return nullptr;
     }
     if (kind != host::kKindDrawn && kind != host::kKindCommand) {

@@ -39,7 +39,8 @@ bool Encode(const std::wstring& path, int width, int height, const uint32_t* pix
     common::ComPtr<IWICBitmapEncoder> encoder;
     if (Failed(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.put()),
                "creating the PNG encoder", problem) ||
-        Failed(encoder->Initialize(stream.get(), WICBitmapEncoderNoCache), "starting the encoder", problem))
+        Failed(encoder->Initialize(stream.get(), WICBitmapEncoderNoCache), "starting the encoder",
+               problem))
         return false;
     common::ComPtr<IWICBitmapFrameEncode> frame;
     common::ComPtr<IPropertyBag2> options;

@@ -33,7 +33,8 @@ bool WriteSnapshot(const std::string& path, const std::vector<SnapshotItem>& ite
 
     BackBuffer canvas;
     if (!canvas.ensure(width, height)) {
-        problem = "no memory for a " + std::to_string(width) + " x " + std::to_string(height) + " canvas";
+        problem =
+            "no memory for a " + std::to_string(width) + " x " + std::to_string(height) + " canvas";
         return false;
     }
     HDC dc = canvas.dc();

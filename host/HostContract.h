@@ -40,12 +40,12 @@ uint32_t WordFromHandle(Handle handle) {
     return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handle));
 }
 
-constexpr UINT kRedrawRequest = 9998;       // wParam tag, lParam id
-constexpr UINT kObjectNotification = 9997;  // wParam code, lParam id
+constexpr UINT kRedrawRequest = 9998;         // wParam tag, lParam id
+constexpr UINT kObjectNotification = 9997;    // wParam code, lParam id
 constexpr char kMainWindowName[] = "TSmain";  // both class and window name
 
-constexpr int32_t kKindCommand = 1;   // draws nothing, has TSCommand
-constexpr int32_t kKindDrawn = 2;     // has TSDrawMsg and TSGetObjectSize
+constexpr int32_t kKindCommand = 1;  // draws nothing, has TSCommand
+constexpr int32_t kKindDrawn = 2;    // has TSDrawMsg and TSGetObjectSize
 
 // Posts to Tesselon's main window, found anew on every call. When there is
 // no such window nothing is posted: PostMessage to NULL would land in the
@@ -62,10 +62,10 @@ inline bool PostRedrawRequest(int32_t tag, int32_t id) {
 }
 
 // Entry-point signatures. Results are 32-bit; pointers are native.
-using TSGetPluginInfoFn = int32_t(WINAPI*)(int32_t* blockSize, const char** description,
-                                           int32_t* kind);
+using TSGetPluginInfoFn = int32_t(WINAPI*)(int32_t* blockSize, const char** description, int32_t* kind);
 using TSDefaultFn = int32_t(WINAPI*)(void* unused, void* block);
-using TSObjectFn = int32_t(WINAPI*)(HostObject* object, void* block);  // Init, Uninit, DrawMsg, GetObjectSize
+using TSObjectFn = int32_t(WINAPI*)(HostObject* object,
+                                    void* block);  // Init, Uninit, DrawMsg, GetObjectSize
 using TSConfigFn = int32_t(WINAPI*)(HostObject* object, void* block, HWND owner);
 using TSCommandFn = int32_t(WINAPI*)(void* first, void* second);
 

@@ -16,9 +16,7 @@ constexpr COLORREF kLinkBlue = 0x00FF0000;
 
 bool OnCommand(HWND dialog, int id) {
     switch (id) {
-    case IDC_ABOUT_OK:
-        EndDialog(dialog, 1);
-        return true;
+    case IDC_ABOUT_OK: EndDialog(dialog, 1); return true;
     case IDC_WEBSITE:
         // No verb: the shell's default action for the address, whatever the
         // user has set up for web pages.
@@ -54,12 +52,9 @@ void RunAboutDialog(HWND owner) {
 INT_PTR CALLBACK aboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     return common::Guarded<INT_PTR>(FALSE, [&]() -> INT_PTR {
         switch (message) {
-        case WM_COMMAND:
-            return OnCommand(dialog, LOWORD(wParam)) ? TRUE : FALSE;
-        case WM_DRAWITEM:
-            return OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        default:
-            return FALSE;
+        case WM_COMMAND: return OnCommand(dialog, LOWORD(wParam)) ? TRUE : FALSE;
+        case WM_DRAWITEM: return OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        default: return FALSE;
         }
     });
 }

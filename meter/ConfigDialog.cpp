@@ -94,35 +94,21 @@ bool OnCommand(HWND dialog, int id) {
     MeterSettings* settings = BlockOf(dialog);
     if (settings == nullptr) return false;
     switch (id) {
-    case IDOK:
-        OnOk(dialog, *settings);
-        return true;
+    case IDOK: OnOk(dialog, *settings); return true;
     case IDC_METER_COLOR:
     case IDC_BACK_COLOR:
-    case IDC_LABEL_COLOR:
-        ChooseColour(dialog, *ColourFieldOf(*settings, id));
-        return true;
-    case IDC_STYLE_GRAPH:
-        settings->style = STYLE_GRAPH;
-        return true;
-    case IDC_STYLE_HORIZONTAL_BAR:
-        settings->style = STYLE_HORIZONTAL_BAR;
-        return true;
-    case IDC_STYLE_VERTICAL_BAR:
-        settings->style = STYLE_VERTICAL_BAR;
-        return true;
-    case IDC_ABOUT:
-        RunAboutDialog(dialog);
-        return true;
-    default:
-        return false;
+    case IDC_LABEL_COLOR: ChooseColour(dialog, *ColourFieldOf(*settings, id)); return true;
+    case IDC_STYLE_GRAPH: settings->style = STYLE_GRAPH; return true;
+    case IDC_STYLE_HORIZONTAL_BAR: settings->style = STYLE_HORIZONTAL_BAR; return true;
+    case IDC_STYLE_VERTICAL_BAR: settings->style = STYLE_VERTICAL_BAR; return true;
+    case IDC_ABOUT: RunAboutDialog(dialog); return true;
+    default: return false;
     }
 }
 
 INT_PTR OnDrawItem(HWND dialog, const DRAWITEMSTRUCT& item) {
     MeterSettings* settings = BlockOf(dialog);
-    const uint32_t* colour =
-        settings ? ColourFieldOf(*settings, static_cast<int>(item.CtlID)) : nullptr;
+    const uint32_t* colour = settings ? ColourFieldOf(*settings, static_cast<int>(item.CtlID)) : nullptr;
     if (colour == nullptr) return FALSE;
     PaintSwatch(item.hDC, item.rcItem, *colour);
     return TRUE;
@@ -148,12 +134,9 @@ INT_PTR CALLBACK configDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         case WM_INITDIALOG:
             OnInitDialog(dialog, *reinterpret_cast<MeterSettings*>(lParam));
             return FALSE;  // the dialog places no keyboard focus
-        case WM_COMMAND:
-            return OnCommand(dialog, LOWORD(wParam)) ? TRUE : FALSE;
-        case WM_DRAWITEM:
-            return OnDrawItem(dialog, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        default:
-            return FALSE;
+        case WM_COMMAND: return OnCommand(dialog, LOWORD(wParam)) ? TRUE : FALSE;
+        case WM_DRAWITEM: return OnDrawItem(dialog, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        default: return FALSE;
         }
     });
 }

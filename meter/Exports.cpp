@@ -17,8 +17,7 @@ meter::MeterSettings* AsSettings(void* block) { return static_cast<meter::MeterS
 
 extern "C" {
 
-int32_t WINAPI TSGetPluginInfo(int32_t* blockSize, const char** description,
-                                                    int32_t* kind) {
+int32_t WINAPI TSGetPluginInfo(int32_t* blockSize, const char** description, int32_t* kind) {
     return common::Guarded(kDone, [&] {
         if (blockSize) *blockSize = sizeof(meter::MeterSettings);
         if (description) *description = kDescription;

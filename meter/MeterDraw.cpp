@@ -3,7 +3,6 @@
 #include "common/Raii.h"
 #include "meter/Samplers.h"
 
-
 namespace meter {
 
 namespace {
@@ -78,15 +77,10 @@ void DrawMeter(HDC dc, int32_t width, int32_t height, const MeterSettings& setti
     takeSample(monitor);
     const int8_t sample = CurrentSample(monitor);
     switch (settings.style) {
-    case STYLE_GRAPH:
-        DrawGraph(dc, width, height, settings);
-        break;
+    case STYLE_GRAPH: DrawGraph(dc, width, height, settings); break;
     case STYLE_HORIZONTAL_BAR:
-    case STYLE_VERTICAL_BAR:
-        DrawBar(dc, area, sample, settings);
-        break;
-    default:
-        break;
+    case STYLE_VERTICAL_BAR: DrawBar(dc, area, sample, settings); break;
+    default: break;
     }
     if (settings.showLabel != 0) DrawLabel(dc, area, sample, settings);
     AdvanceRing(monitor, settings.width);

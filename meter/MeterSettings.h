@@ -10,8 +10,8 @@ enum : int32_t { STYLE_GRAPH = 1, STYLE_HORIZONTAL_BAR = 2, STYLE_VERTICAL_BAR =
 enum : int32_t { MONITOR_CPU = 0, MONITOR_MEMORY = 1, MONITOR_BATTERY = 2, MONITOR_KINDS = 3 };
 
 struct MeterSettings {
-    int32_t slot;        // table index at the last TSInit; informational only
-    int32_t width;       // also the graph's sample count and the ring modulus
+    int32_t slot;   // table index at the last TSInit; informational only
+    int32_t width;  // also the graph's sample count and the ring modulus
     int32_t height;
     uint32_t pollDelay;  // ms; read only when the poll timer starts
     int32_t style;

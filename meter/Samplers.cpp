@@ -153,9 +153,7 @@ int8_t SampleCpu() {
 
 }  // namespace
 
-void resetHistory() {
-    std::memset(historyRing, 0, sizeof historyRing);
-}
+void resetHistory() { std::memset(historyRing, 0, sizeof historyRing); }
 
 void AcquireCpuSampler() {
     CpuSampler& s = Sampler();
@@ -173,9 +171,7 @@ int32_t CpuSamplerUsers() { return Sampler().users; }
 void takeSample(int32_t monitor) {
     int8_t sample = 0;
     switch (monitor) {
-    case MONITOR_CPU:
-        sample = SampleCpu();
-        break;
+    case MONITOR_CPU: sample = SampleCpu(); break;
     case MONITOR_MEMORY: {
         MEMORYSTATUS memoryStatus{};
         memoryStatus.dwLength = sizeof memoryStatus;
@@ -189,8 +185,7 @@ void takeSample(int32_t monitor) {
         sample = static_cast<int8_t>(powerStatus.BatteryLifePercent);
         break;
     }
-    default:
-        return;
+    default: return;
     }
     historyRing[monitor][ringPosition[monitor]] = sample;
 }

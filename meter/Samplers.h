@@ -30,9 +30,7 @@ int32_t CpuSamplerUsers();
 
 // monitor must be a monitor kind.
 void takeSample(int32_t monitor);
-inline int8_t CurrentSample(int32_t monitor) {
-    return historyRing[monitor][ringPosition[monitor]];
-}
+inline int8_t CurrentSample(int32_t monitor) { return historyRing[monitor][ringPosition[monitor]]; }
 inline void AdvanceRing(int32_t monitor, int32_t width) {
     ringPosition[monitor] = (ringPosition[monitor] + 1) % RingWidth(width);
 }

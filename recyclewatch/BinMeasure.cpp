@@ -42,8 +42,8 @@ struct Usage {
     uint64_t byteTotal = 0;
 };
 
-void WalkItems(IEnumIDList& items, IShellFolder& folder, IMalloc* allocator,
-               const ShellCalls& shell, Usage& usage) {
+void WalkItems(IEnumIDList& items, IShellFolder& folder, IMalloc* allocator, const ShellCalls& shell,
+               Usage& usage) {
     for (;;) {
         LPITEMIDLIST batch[kBatch] = {};
         ULONG fetched = 0;
@@ -54,8 +54,8 @@ void WalkItems(IEnumIDList& items, IShellFolder& folder, IMalloc* allocator,
         for (ULONG i = 0; i < fetched; ++i) {
             AllocatedIdList item(allocator, batch[i]);
             WIN32_FIND_DATAA data{};
-            if (shell.getDataFromIdList(&folder, item.get(), SHGDFIL_FINDDATA, &data,
-                                        sizeof data) == S_OK)
+            if (shell.getDataFromIdList(&folder, item.get(), SHGDFIL_FINDDATA, &data, sizeof data) ==
+                S_OK)
                 usage.byteTotal += FileSizeOf(data);
         }
         if (result != S_OK) return;
@@ -74,8 +74,7 @@ void WalkFolder(int folder, const ShellCalls& shell, Usage& usage) {
     common::ComPtr<IShellFolder> desktop;
     if (FAILED(shell.getDesktopFolder(desktop.put())) || !desktop) return;
     common::ComPtr<IShellFolder> bound;
-    if (FAILED(desktop->BindToObject(folderIdList.get(), nullptr, IID_IShellFolder,
-                                     bound.putVoid())) ||
+    if (FAILED(desktop->BindToObject(folderIdList.get(), nullptr, IID_IShellFolder, bound.putVoid())) ||
         !bound)
         return;
     common::ComPtr<IEnumIDList> items;

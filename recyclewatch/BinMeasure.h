@@ -15,8 +15,8 @@ struct ShellCalls {
     HRESULT(WINAPI* getMalloc)(IMalloc** allocator);
     HRESULT(WINAPI* getSpecialFolderLocation)(HWND owner, int folder, LPITEMIDLIST* idList);
     HRESULT(WINAPI* getDesktopFolder)(IShellFolder** desktop);
-    HRESULT(WINAPI* getDataFromIdList)(IShellFolder* folder, LPCITEMIDLIST item, int format,
-                                       void* data, int size);
+    HRESULT(WINAPI* getDataFromIdList)
+    (IShellFolder* folder, LPCITEMIDLIST item, int format, void* data, int size);
 };
 
 // The table that calls Windows.
@@ -24,8 +24,7 @@ const ShellCalls& SystemShell();
 
 // Items in the folder named by a CSIDL value; their byte total goes to
 // *byteTotal when given. A refusal by the shell reads as an empty folder.
-uint64_t measureSpecialFolder(int folder, uint64_t* byteTotal,
-                              const ShellCalls& shell = SystemShell());
+uint64_t measureSpecialFolder(int folder, uint64_t* byteTotal, const ShellCalls& shell = SystemShell());
 // The recycle bins of all drives together.
 uint64_t measureRecycleBin(uint64_t* byteTotal, const ShellCalls& shell = SystemShell());
 

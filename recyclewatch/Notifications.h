@@ -17,9 +17,7 @@ enum : uint32_t {
 struct Notification {
     uint32_t code;
     int32_t id;
-    bool operator==(const Notification& other) const {
-        return code == other.code && id == other.id;
-    }
+    bool operator==(const Notification& other) const { return code == other.code && id == other.id; }
 };
 
 // At most one change and one level notification per object and poll.
@@ -34,7 +32,6 @@ uint32_t LevelCode(const RecycleWatchSettings& settings, double megabytes);
 // A poll's notifications in posting order: the state change to every object
 // in table order, then, while the bin holds items, each object's level code.
 // Records the announced state in binWasNonEmpty.
-PollPlan PlanPoll(const WatchTable& table, uint64_t itemCount, uint64_t byteTotal,
-                  bool& binWasNonEmpty);
+PollPlan PlanPoll(const WatchTable& table, uint64_t itemCount, uint64_t byteTotal, bool& binWasNonEmpty);
 
 }  // namespace recyclewatch

@@ -33,8 +33,8 @@ bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; 
 // sentence keeps the C standard's two ("9.53674e-07").
 void TrimExponents(char* text) {
     for (char* p = text; *p != '\0'; ++p) {
-        if (p > text && IsDigit(p[-1]) && p[0] == 'e' && (p[1] == '+' || p[1] == '-') &&
-            p[2] == '0' && IsDigit(p[3]) && IsDigit(p[4]) && !IsDigit(p[5]))
+        if (p > text && IsDigit(p[-1]) && p[0] == 'e' && (p[1] == '+' || p[1] == '-') && p[2] == '0' &&
+            IsDigit(p[3]) && IsDigit(p[4]) && !IsDigit(p[5]))
             std::memmove(p + 2, p + 3, std::strlen(p + 3) + 1);
     }
 }
@@ -111,8 +111,7 @@ StatusSentence FormatStatusSentence(HINSTANCE module, uint64_t itemCount, uint64
 INT_PTR CALLBACK propertiesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     return common::Guarded<INT_PTR>(FALSE, [&]() -> INT_PTR {
         switch (message) {
-        case WM_INITDIALOG:
-            return OnInitDialog(dialog, reinterpret_cast<RecycleWatchSettings*>(lParam));
+        case WM_INITDIALOG: return OnInitDialog(dialog, reinterpret_cast<RecycleWatchSettings*>(lParam));
         case WM_COMMAND: return OnCommand(dialog, LOWORD(wParam));
         case WM_CLOSE: EndDialog(dialog, IDCANCEL); return TRUE;
         default: return FALSE;

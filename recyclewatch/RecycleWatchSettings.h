@@ -11,7 +11,7 @@ struct RecycleWatchSettings {
     uint32_t refreshInterval;  // seconds; carried along, nothing is timed by it
     uint32_t notifyCritical;   // any nonzero value means set
     uint32_t notifyWarning;
-    uint32_t criticalLimit;    // megabytes of 2^20 bytes; 0 means no limit
+    uint32_t criticalLimit;  // megabytes of 2^20 bytes; 0 means no limit
     uint32_t warningLimit;
 };
 static_assert(sizeof(RecycleWatchSettings) == 24, "RecycleWatchSettings is six 32-bit words");

@@ -23,7 +23,8 @@ void Refresh(const formkit::ComboBox& list, formkit::Picture& picture) {
     if (const auto path = SelectedFile(list)) picture.loadFromFile(*path);
 }
 
-void PaintPreview(formkit::PaintBox& box, const formkit::ComboBox& list, const formkit::Picture& picture) {
+void PaintPreview(formkit::PaintBox& box, const formkit::ComboBox& list,
+                  const formkit::Picture& picture) {
     if (box.canvas() == nullptr) return;
     const int index = list.itemIndex();
     const bool drawPicture = index < 0 || list.item(index) != kNoBitmap;

@@ -42,7 +42,7 @@ void ShowSettings(TConfiguration& form, const SliderSettings& settings) {
     form.TextCombo->setItemIndex(0);
     form.SType->setItemIndex(settings.sliderType);  // 2 or more shows no selection
 
-    auto match = [](formkit::ComboBox& list, const char (&field)[kNameFieldSize]) {
+    auto match = [](formkit::ComboBox& list, const char(&field)[kNameFieldSize]) {
         std::vector<std::string> entries;
         // NOLINTNEXTLINE(performance-inefficient-vector-operation): count() may be CB_ERR
         for (int i = 0; i < list.count(); ++i) entries.push_back(list.item(i));

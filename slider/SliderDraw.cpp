@@ -31,8 +31,8 @@ LONG GdiCoordinate(int64_t value) {
 // the host's thread.
 struct SourceDc {
     common::UniqueDc dc;
-    HGDIOBJ own = nullptr;    // the DC's own bitmap, put back when ours leaves
-    HBITMAP held = nullptr;   // ours, selected now
+    HGDIOBJ own = nullptr;   // the DC's own bitmap, put back when ours leaves
+    HBITMAP held = nullptr;  // ours, selected now
     SIZE heldSize{};
 
     // The DC with `bitmap` selected, or null when either cannot be had.
@@ -64,8 +64,8 @@ void StretchWhole(HDC dc, SourceKind kind, HBITMAP bitmap, const RECT& target) {
     SourceDc& source = sources[kind];
     HDC from = source.Holding(bitmap);
     if (!from) return;
-    StretchBlt(dc, target.left, target.top, target.right - target.left, target.bottom - target.top,
-               from, 0, 0, source.heldSize.cx, source.heldSize.cy, SRCCOPY);
+    StretchBlt(dc, target.left, target.top, target.right - target.left, target.bottom - target.top, from,
+               0, 0, source.heldSize.cx, source.heldSize.cy, SRCCOPY);
 }
 
 void OutlinedRectangle(HDC dc, const RECT& area, COLORREF fill) {

@@ -25,9 +25,9 @@ void LoadImages(SliderImages& images, SliderSettings& settings) {
 }
 
 void PlaceThumb(SliderSettings& settings) {
-    settings.thumbPos = PlacedThumbPos(settings.sliderType, settings.width, settings.height,
-                                       settings.thumbExtent, settings.thumbPos,
-                                       GetVolumeLevel(VolumeDevice()));
+    settings.thumbPos =
+        PlacedThumbPos(settings.sliderType, settings.width, settings.height, settings.thumbExtent,
+                       settings.thumbPos, GetVolumeLevel(VolumeDevice()));
 }
 
 }  // namespace

@@ -10,10 +10,10 @@ namespace {
 // Windows opens these names as devices in every folder, whatever follows
 // the first dot and with trailing spaces: opening a port has side effects.
 bool NamesDevice(const std::string& name) {
-    static const char* const devices[] = {
-        "CON",  "PRN",  "AUX",  "NUL",  "CLOCK$", "CONIN$", "CONOUT$",
-        "COM1", "COM2", "COM3", "COM4", "COM5",   "COM6",   "COM7",   "COM8", "COM9",
-        "LPT1", "LPT2", "LPT3", "LPT4", "LPT5",   "LPT6",   "LPT7",   "LPT8", "LPT9"};
+    static const char* const devices[] = {"CON",  "PRN",  "AUX",  "NUL",  "CLOCK$", "CONIN$", "CONOUT$",
+                                          "COM1", "COM2", "COM3", "COM4", "COM5",   "COM6",   "COM7",
+                                          "COM8", "COM9", "LPT1", "LPT2", "LPT3",   "LPT4",   "LPT5",
+                                          "LPT6", "LPT7", "LPT8", "LPT9"};
     std::string stem = name.substr(0, name.find('.'));
     while (!stem.empty() && stem.back() == ' ') stem.pop_back();
     for (const char* device : devices)

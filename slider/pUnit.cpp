@@ -41,8 +41,7 @@ WaveOutApi waveOutApi = SystemWaveOutApi();
 
 std::string ReadHostDirectory() {
     common::UniqueHKey key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kHostKey, 0, KEY_READ, key.put()) != ERROR_SUCCESS)
-        return {};
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kHostKey, 0, KEY_READ, key.put()) != ERROR_SUCCESS) return {};
     DWORD size = 0;
     if (RegQueryValueExA(key.get(), kDirectoryValue, nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS)
         return {};

@@ -72,11 +72,12 @@ std::optional<Header> ReadHeader(const std::vector<uint8_t>& b) {
         height < -kMaxSide || h.info.biPlanes != 1)
         return std::nullopt;
     const WORD bits = h.info.biBitCount;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return std::nullopt;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return std::nullopt;
     const bool bitFields = h.info.biCompression == BI_BITFIELDS;
     // Run-length data is bottom-up by definition, RLE8 of 8 bits, RLE4 of 4.
-    const bool runLength = (h.info.biCompression == BI_RLE8 && bits == 8) ||
-                           (h.info.biCompression == BI_RLE4 && bits == 4);
+    const bool runLength =
+        (h.info.biCompression == BI_RLE8 && bits == 8) || (h.info.biCompression == BI_RLE4 && bits == 4);
     if (runLength && height < 0) return std::nullopt;
     if (h.info.biCompression != BI_RGB && !runLength && !(bitFields && (bits == 16 || bits == 32)))
         return std::nullopt;
@@ -97,7 +98,8 @@ std::optional<Header> ReadHeader(const std::vector<uint8_t>& b) {
         // More colours than the bits can index: the table is read as far as
         // they reach, as the usual readers do, and the rest is never used.
         const uint32_t most = 1u << bits;
-        const uint32_t count = h.info.biClrUsed == 0 || h.info.biClrUsed > most ? most : h.info.biClrUsed;
+        const uint32_t count =
+            h.info.biClrUsed == 0 || h.info.biClrUsed > most ? most : h.info.biClrUsed;
         if (at + static_cast<uint64_t>(count) * entrySize > b.size()) return std::nullopt;
         for (uint32_t i = 0; i < count; ++i, at += entrySize)
             h.colours.push_back(RGBQUAD{b[at], b[at + 1], b[at + 2], 0});
@@ -119,10 +121,14 @@ std::vector<uint8_t> DecodeRunLength(const uint8_t* data, size_t size, int32_t w
     std::vector<uint8_t> pixels(stride * static_cast<size_t>(rows), 0);
     const auto put = [&](int64_t x, int64_t y, uint8_t index) {
         if (x < 0 || x >= width || y < 0 || y >= rows) return;
-        uint8_t& byte = pixels[static_cast<size_t>(y) * stride + static_cast<size_t>(bits == 8 ? x : x / 2)];
-        if (bits == 8) byte = index;
-        else if (x % 2 == 0) byte = static_cast<uint8_t>((byte & 0x0F) | (index << 4));
-        else byte = static_cast<uint8_t>((byte & 0xF0) | (index & 0x0F));
+        uint8_t& byte =
+            pixels[static_cast<size_t>(y) * stride + static_cast<size_t>(bits == 8 ? x : x / 2)];
+        if (bits == 8)
+            byte = index;
+        else if (x % 2 == 0)
+            byte = static_cast<uint8_t>((byte & 0x0F) | (index << 4));
+        else
+            byte = static_cast<uint8_t>((byte & 0xF0) | (index & 0x0F));
     };
     // The nth pixel of a run or absolute byte: RLE4 alternates high and low nibbles.
     const auto pixelOf = [&](uint8_t value, int64_t n) -> uint8_t {
@@ -183,8 +189,8 @@ common::UniqueBitmap ReadBitmapFile(const std::string& path) {
         // The data ends where its stated size says, or at the end of the file.
         size_t size = bytes->size() - offset;
         if (info.biSizeImage != 0 && info.biSizeImage < size) size = info.biSizeImage;
-        decoded = DecodeRunLength(pixels, size, info.biWidth, static_cast<int32_t>(rows), info.biBitCount,
-                                  static_cast<size_t>(stride));
+        decoded = DecodeRunLength(pixels, size, info.biWidth, static_cast<int32_t>(rows),
+                                  info.biBitCount, static_cast<size_t>(stride));
         pixels = decoded.data();
         info.biCompression = BI_RGB;
         info.biSizeImage = 0;
@@ -198,8 +204,8 @@ common::UniqueBitmap ReadBitmapFile(const std::string& path) {
         std::memcpy(bitmapInfo.data() + sizeof info, header->colours.data(),
                     header->colours.size() * sizeof(RGBQUAD));
     void* bits = nullptr;
-    common::UniqueBitmap bitmap(CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(bitmapInfo.data()),
-                                                 DIB_RGB_COLORS, &bits, nullptr, 0));
+    common::UniqueBitmap bitmap(CreateDIBSection(
+        nullptr, reinterpret_cast<BITMAPINFO*>(bitmapInfo.data()), DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap || bits == nullptr) return {};
     std::memcpy(bits, pixels, static_cast<size_t>(pixelBytes));
     return bitmap;

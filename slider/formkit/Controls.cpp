@@ -46,8 +46,8 @@ std::string ComboBox::item(int index) const {
     const LRESULT length = SendMessageA(handle(), CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
     if (length == CB_ERR || length < 0) return {};
     std::string text(static_cast<size_t>(length) + 1, '\0');
-    const LRESULT copied =
-        SendMessageA(handle(), CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&text[0]));
+    const LRESULT copied = SendMessageA(handle(), CB_GETLBTEXT, static_cast<WPARAM>(index),
+                                        reinterpret_cast<LPARAM>(&text[0]));
     text.resize(copied == CB_ERR || copied < 0 ? 0 : static_cast<size_t>(copied));
     return text;
 }

@@ -52,8 +52,7 @@ WindowKind KindOf(ControlKind kind) {
     switch (kind) {
     case ControlKind::Label: return {"STATIC", child | SS_LEFTNOWORDWRAP, 0};
     case ControlKind::Edit: return {"EDIT", child | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
-    case ControlKind::Combo:
-        return {"COMBOBOX", child | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0};
+    case ControlKind::Combo: return {"COMBOBOX", child | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0};
     case ControlKind::Button: return {"BUTTON", child | WS_TABSTOP | BS_PUSHBUTTON, 0};
     case ControlKind::Group: return {"BUTTON", child | BS_GROUPBOX, 0};
     case ControlKind::PaintBox: return {PaintBox::kClassName, child, 0};
@@ -74,7 +73,8 @@ void FitLabel(HWND label, const ControlPlan& plan) {
     if (!GetTextExtentPoint32A(dc.get(), plan.text.c_str(), static_cast<int>(plan.text.size()), &extent))
         return;
     if (extent.cx > plan.width)
-        SetWindowPos(label, nullptr, 0, 0, extent.cx, plan.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(label, nullptr, 0, 0, extent.cx, plan.height,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 std::unique_ptr<Control> MakeControl(const ControlPlan& plan, int id) {
@@ -93,7 +93,8 @@ std::vector<std::string> SplitEntries(const std::string& text) {
     size_t start = 0;
     for (;;) {
         const size_t bar = text.find('|', start);
-        entries.push_back(text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        entries.push_back(
+            text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
         if (bar == std::string::npos) return entries;
         start = bar + 1;
     }
@@ -212,8 +213,8 @@ bool Form::createWindow(const ControlPlan& plan, std::string& error) {
     RECT frame{0, 0, plan.width, plan.height};
     AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExStyle);
     window_.reset(CreateWindowExA(kFormExStyle, kFormClassName, plan.text.c_str(), kFormStyle, 0, 0,
-                                  frame.right - frame.left, frame.bottom - frame.top, nullptr,
-                                  nullptr, common::ThisModule(), this));
+                                  frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
+                                  common::ThisModule(), this));
     if (!window_) {
         error = "cannot create the form's window";
         return false;
@@ -227,7 +228,8 @@ bool Form::createWindow(const ControlPlan& plan, std::string& error) {
     return true;
 }
 
-bool Form::createControl(const Layout& layout, const ControlPlan& plan, size_t index, std::string& error) {
+bool Form::createControl(const Layout& layout, const ControlPlan& plan, size_t index,
+                         std::string& error) {
     Control& control = *controls_[index];
     const WindowKind kind = KindOf(plan.kind);
     const POINT at = PlaceOnForm(layout, plan);
@@ -235,10 +237,10 @@ bool Form::createControl(const Layout& layout, const ControlPlan& plan, size_t i
     // A drop-down list's window height includes its dropped list.
     if (plan.kind == ControlKind::Combo) height += 8 * (plan.itemHeight > 0 ? plan.itemHeight : 16);
     const bool isCombo = plan.kind == ControlKind::Combo;
-    HWND window = CreateWindowExA(kind.exStyle, kind.className, isCombo ? "" : plan.text.c_str(),
-                                  kind.style, at.x, at.y, plan.width, height, window_.get(),
-                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id())),
-                                  common::ThisModule(), plan.kind == ControlKind::PaintBox ? &control : nullptr);
+    HWND window = CreateWindowExA(
+        kind.exStyle, kind.className, isCombo ? "" : plan.text.c_str(), kind.style, at.x, at.y,
+        plan.width, height, window_.get(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id())),
+        common::ThisModule(), plan.kind == ControlKind::PaintBox ? &control : nullptr);
     if (window == nullptr) {
         error = plan.name + ": cannot create its window";
         return false;
@@ -272,7 +274,8 @@ LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wParam, LPAR
     }
     auto* self = reinterpret_cast<Form*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (self == nullptr) return DefWindowProcA(window, message, wParam, lParam);
-    return common::Guarded<LRESULT>(0, [&] { return self->handleMessage(window, message, wParam, lParam); });
+    return common::Guarded<LRESULT>(
+        0, [&] { return self->handleMessage(window, message, wParam, lParam); });
 }
 
 LRESULT Form::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -15,7 +15,7 @@ namespace {
 constexpr long kMaxCoordinate = 10000;
 
 struct Token {
-    std::string key;    // empty for a plain word or a quoted text
+    std::string key;  // empty for a plain word or a quoted text
     std::string value;
     bool quoted = false;
 };
@@ -94,9 +94,9 @@ ControlKind KindFromWord(const std::string& word) {
     static const struct {
         const char* word;
         ControlKind kind;
-    } kinds[] = {{"form", ControlKind::Form},     {"label", ControlKind::Label},
-                 {"edit", ControlKind::Edit},     {"combo", ControlKind::Combo},
-                 {"button", ControlKind::Button}, {"group", ControlKind::Group},
+    } kinds[] = {{"form", ControlKind::Form},        {"label", ControlKind::Label},
+                 {"edit", ControlKind::Edit},        {"combo", ControlKind::Combo},
+                 {"button", ControlKind::Button},    {"group", ControlKind::Group},
                  {"paintbox", ControlKind::PaintBox}};
     for (const auto& known : kinds)
         if (word == known.word) return known.kind;
@@ -115,11 +115,9 @@ int ReadNumber(const std::string& word, const char* what, long lowest) {
     size_t at = word[0] == '-' ? 1 : 0;
     if (at == word.size() || word.size() - at > 6) Fail({"bad ", what});
     for (size_t i = at; i < word.size(); ++i)
-        if (!std::isdigit(static_cast<unsigned char>(word[i])))
-            Fail({"bad ", what, " '", word, "'"});
+        if (!std::isdigit(static_cast<unsigned char>(word[i]))) Fail({"bad ", what, " '", word, "'"});
     const long value = std::strtol(word.c_str(), nullptr, 10);
-    if (value < lowest || value > kMaxCoordinate)
-        Fail({what, " out of range"});
+    if (value < lowest || value > kMaxCoordinate) Fail({what, " out of range"});
     return static_cast<int>(value);
 }
 

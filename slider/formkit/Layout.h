@@ -41,9 +41,9 @@ struct ControlPlan {
     int height = 0;
     std::string text;
     std::vector<EventBinding> events;
-    std::string fontFace;   // form only
-    int fontHeight = 0;     // form only; character height in pixels
-    int itemHeight = 0;     // combo only; 0 keeps the system's
+    std::string fontFace;  // form only
+    int fontHeight = 0;    // form only; character height in pixels
+    int itemHeight = 0;    // combo only; 0 keeps the system's
 };
 
 struct Layout {

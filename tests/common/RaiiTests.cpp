@@ -64,8 +64,8 @@ TEST(UniqueAny, FileAndFindOwnersTakeInvalidHandleValueAsEmpty) {
     ASSERT_NE(GetTempPathA(MAX_PATH, folder), 0u);
     const std::string path = std::string(folder) + "raii-owner.tmp";
     {
-        common::UniqueFile missing(CreateFileA((path + "\\nowhere").c_str(), GENERIC_READ, 0,
-                                               nullptr, OPEN_EXISTING, 0, nullptr));
+        common::UniqueFile missing(CreateFileA((path + "\\nowhere").c_str(), GENERIC_READ, 0, nullptr,
+                                               OPEN_EXISTING, 0, nullptr));
         EXPECT_FALSE(missing);
         common::UniqueFile file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                             FILE_ATTRIBUTE_NORMAL, nullptr));

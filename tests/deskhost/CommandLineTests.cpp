@@ -21,12 +21,12 @@ TEST(CommandLine, TakesEveryOption) {
 
 TEST(CommandLine, RefusesMistakesWithAReason) {
     const std::vector<std::vector<std::string>> mistakes = {
-        {"--snapshot"},                              // no value
-        {"--snapshot", "s.png", "--after", "-1"},    // negative delay
-        {"--snapshot", "s.png", "--after", "5s"},    // not a number
-        {"--snapshot", "s.png", "--after", "1e9"},   // beyond an hour
-        {"--after", "3"},                            // a delay for no snapshot
-        {"--verbose"},                               // unknown
+        {"--snapshot"},                             // no value
+        {"--snapshot", "s.png", "--after", "-1"},   // negative delay
+        {"--snapshot", "s.png", "--after", "5s"},   // not a number
+        {"--snapshot", "s.png", "--after", "1e9"},  // beyond an hour
+        {"--after", "3"},                           // a delay for no snapshot
+        {"--verbose"},                              // unknown
     };
     for (const auto& arguments : mistakes) {
         deskhost::Options options;

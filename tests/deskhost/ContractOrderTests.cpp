@@ -13,9 +13,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const std::string kTwoDrawnAndATile =
-    Section("clock", "FakeDrawn", 10, 10) + Section("gauge", "FakeDrawn", 80, 10) +
-    Section("bin", "FakeTile", 160, 10);
+const std::string kTwoDrawnAndATile = Section("clock", "FakeDrawn", 10, 10) +
+                                      Section("gauge", "FakeDrawn", 80, 10) +
+                                      Section("bin", "FakeTile", 160, 10);
 
 std::string Entry(const fake::Call& call) { return call.entry; }
 
@@ -148,7 +148,8 @@ TEST_F(ContractOrder, TileShowsTheLastNotificationAndAClickRunsTheCommand) {
     start();
     const deskhost::DeskObject& bin = object(3);
     EXPECT_EQ(bin.size().cx, deskhost::kTileWidth);
-    const uint32_t before = bin.buffer().pixels() ? bin.buffer().pixels()[5 * deskhost::kTileWidth + 5] : 0;
+    const uint32_t before =
+        bin.buffer().pixels() ? bin.buffer().pixels()[5 * deskhost::kTileWidth + 5] : 0;
     PostMessageA(desk().mainWindow(), host::kObjectNotification, 8750395, 3);
     Pump(100ms);
     EXPECT_EQ(bin.lastNotification(), 8750395u);

@@ -74,9 +74,7 @@ deskhost::HostRun& DeskFixture::start(const std::string& pluginDirectory) {
     return *hostRun;
 }
 
-void DeskFixture::finish() {
-    EXPECT_TRUE(hostRun->finish());
-}
+void DeskFixture::finish() { EXPECT_TRUE(hostRun->finish()); }
 
 deskhost::DeskObject& DeskFixture::object(int32_t id) {
     deskhost::DeskObject* found = desk().find(id);

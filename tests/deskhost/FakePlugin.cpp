@@ -38,8 +38,8 @@ fake::Call& Record(const char* entry, const host::HostObject* object, const void
     if (object) {
         auto last = lastBlocks.find(object->id);
         call.initialised = last != lastBlocks.end();
-        call.blockIntact = call.initialised && block &&
-                           std::memcmp(last->second.data(), block, sizeof(Block)) == 0;
+        call.blockIntact =
+            call.initialised && block && std::memcmp(last->second.data(), block, sizeof(Block)) == 0;
     }
     calls.push_back(call);
     return calls.back();

@@ -11,9 +11,9 @@ namespace fake {
 
 // The block of FakeDrawn: what it writes and what it draws from.
 struct DrawnBlock {
-    uint32_t stamp;      // written by TSInit: kStampBase + id
-    uint32_t draws;      // counted by TSDrawMsg
-    uint32_t colour;     // TSDrawMsg fills the object with it
+    uint32_t stamp;   // written by TSInit: kStampBase + id
+    uint32_t draws;   // counted by TSDrawMsg
+    uint32_t colour;  // TSDrawMsg fills the object with it
     uint16_t width, height;
 };
 static_assert(sizeof(DrawnBlock) == 16, "FakeDrawn declares 16 bytes");
@@ -32,13 +32,13 @@ constexpr uint16_t kConfiguredWidth = 50, kConfiguredHeight = 35;
 
 struct Call {
     char entry[20];
-    int32_t id;                  // -1 for calls without a HostObject
+    int32_t id;  // -1 for calls without a HostObject
     int32_t tag;
     const void* block;
     uint32_t window;
     uint32_t dc;
-    int32_t initialised;         // TSInit came earlier for this id (and no TSUninit since)
-    int32_t blockIntact;         // the block holds what the plug-in left at its last call
+    int32_t initialised;  // TSInit came earlier for this id (and no TSUninit since)
+    int32_t blockIntact;  // the block holds what the plug-in left at its last call
     uint8_t blockOnEntry[16];
     uint32_t ownerGrandparent;   // TSConfig: GetParent(GetParent(owner))
     int32_t grandparentEnabled;  // TSConfig: that window was enabled when the call came

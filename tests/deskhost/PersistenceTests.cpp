@@ -38,7 +38,8 @@ TEST_F(Persistence, BlocksPositionsAndUnknownKeysSurviveARestart) {
     for (int i = 0; i < 4; ++i)
         PostMessageA(desk().mainWindow(), host::kRedrawRequest, object(1).record().tag, 1);
     Pump(100ms);
-    SetWindowPos(object(2).window.get(), nullptr, 300, 250, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(object(2).window.get(), nullptr, 300, 250, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     const std::vector<uint8_t> firstBlock = object(1).block();
     finish();
 
@@ -89,7 +90,7 @@ TEST_F(Persistence, FirstRunBuildsTheDefaultDesktopAndKeepsMissingPluginsForLate
     finish();
     const auto records = ParseSaved(readDesktop());
     ASSERT_EQ(records.size(), 7u);
-    const char* presets[] = {"cpu-graph", "memory-graph", "cpu-bar", "battery-bar",
+    const char* presets[] = {"cpu-graph",         "memory-graph",    "cpu-bar", "battery-bar",
                              "horizontal-slider", "vertical-slider", "watcher"};
     for (size_t i = 0; i < records.size(); ++i) {
         EXPECT_EQ(records[i].preset, presets[i]);

@@ -95,10 +95,10 @@ TEST_F(Program, SnapshotRendersEveryObjectIntoOnePngAndTheLogListsTheCalls) {
     EXPECT_EQ(green, static_cast<size_t>(fake::kDefaultWidth) * fake::kDefaultHeight);
 
     const std::string log = ReadFileBytes(folder + "\\calls.log");
-    for (const char* line : {" loaded FakeDrawn.dll, version unknown (no version resource)",
-                             " TSDefault FakeDrawn#1 -> 1", " TSInit FakeDrawn#1 -> 1",
-                             " TSDrawMsg FakeDrawn#1 -> 1 (snapshot)", " TSInit FakeTile#2 -> 1",
-                             " TSUninit FakeDrawn#1 -> 1", " TSUninit FakeTile#2 -> 1"})
+    for (const char* line :
+         {" loaded FakeDrawn.dll, version unknown (no version resource)", " TSDefault FakeDrawn#1 -> 1",
+          " TSInit FakeDrawn#1 -> 1", " TSDrawMsg FakeDrawn#1 -> 1 (snapshot)",
+          " TSInit FakeTile#2 -> 1", " TSUninit FakeDrawn#1 -> 1", " TSUninit FakeTile#2 -> 1"})
         EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
     EXPECT_NE(readDesktop().find("block="), std::string::npos) << "written back on exit";
 }

@@ -45,13 +45,13 @@ public:
                 // A polyline is the same walk: a move to its first point, lines on.
                 const auto* line = reinterpret_cast<const EMRPOLYLINE16*>(record);
                 for (DWORD i = 0; i < line->cpts; ++i)
-                    result.push_back({i == 0 ? EMR_MOVETOEX : EMR_LINETO, line->apts[i].x,
-                                      line->apts[i].y});
+                    result.push_back(
+                        {i == 0 ? EMR_MOVETOEX : EMR_LINETO, line->apts[i].x, line->apts[i].y});
             } else if (record->iType == EMR_POLYLINE) {
                 const auto* line = reinterpret_cast<const EMRPOLYLINE*>(record);
                 for (DWORD i = 0; i < line->cptl; ++i)
-                    result.push_back({i == 0 ? EMR_MOVETOEX : EMR_LINETO, line->aptl[i].x,
-                                      line->aptl[i].y});
+                    result.push_back(
+                        {i == 0 ? EMR_MOVETOEX : EMR_LINETO, line->aptl[i].x, line->aptl[i].y});
             }
             if (record->nSize == 0) break;
             at += record->nSize;
@@ -94,8 +94,8 @@ TEST_F(Meter9x, BarsCoverTheSampledShareOfTheObject) {
         uint8_t usage;
         RECT filled;
     } cases[] = {
-        {2, 50, {0, 0, 30, 60}},   {3, 25, {0, 45, 60, 60}}, {2, 100, {0, 0, 60, 60}},
-        {3, 100, {0, 0, 60, 60}},  {2, 0, {0, 0, 0, 0}},     {2, 255, {0, 0, 0, 0}},
+        {2, 50, {0, 0, 30, 60}},  {3, 25, {0, 45, 60, 60}}, {2, 100, {0, 0, 60, 60}},
+        {3, 100, {0, 0, 60, 60}}, {2, 0, {0, 0, 0, 0}},     {2, 255, {0, 0, 0, 0}},
         {3, 255, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {

@@ -72,7 +72,8 @@ protected:
         testsupport::PumpMessages(std::chrono::milliseconds(0));
         const auto posted = mainWindow->messagesOf(host::kRedrawRequest);
         for (const auto& message : posted) {
-            if (message.wParam != static_cast<WPARAM>(message.lParam + 100)) ADD_FAILURE() << "tag of " << message.lParam;
+            if (message.wParam != static_cast<WPARAM>(message.lParam + 100))
+                ADD_FAILURE() << "tag of " << message.lParam;
             ++ids[static_cast<int32_t>(message.lParam)];
         }
         return ids;

@@ -70,7 +70,9 @@ void Draw(const testsupport::PluginLibrary& meterra, testsupport::DibCanvas& can
     meterra.uninit(&object, &settings);
 }
 
-void Text(HDC dc, int x, int y, const char* text) { TextOutA(dc, x, y, text, static_cast<int>(strlen(text))); }
+void Text(HDC dc, int x, int y, const char* text) {
+    TextOutA(dc, x, y, text, static_cast<int>(strlen(text)));
+}
 
 }  // namespace
 
@@ -83,7 +85,8 @@ int main(int argc, char** argv) {
     }
     testsupport::PluginLibrary meterra("Meterra");
     if (!meterra.loaded()) {
-        std::fprintf(stderr, "cannot load Meterra.dll from %s\n", testsupport::PluginDirectory().c_str());
+        std::fprintf(stderr, "cannot load Meterra.dll from %s\n",
+                     testsupport::PluginDirectory().c_str());
         return 1;
     }
     testsupport::DibCanvas canvas(kCanvasWidth, kCanvasHeight);
@@ -105,8 +108,15 @@ int main(int argc, char** argv) {
         const LONG top = row == 0 ? 32 : 108;
         for (int column = 0; column < 4; ++column) {
             const Look look = row == 0 ? Look{0, 0, 0} : chosen[column];
-            Meter m{styles[column], sizes[column].cx, sizes[column].cy, column == 0 ? 1 : 0,
-                    POINT{columns[column], top}, look.back, look.meter, look.label, column};
+            Meter m{styles[column],
+                    sizes[column].cx,
+                    sizes[column].cy,
+                    column == 0 ? 1 : 0,
+                    POINT{columns[column], top},
+                    look.back,
+                    look.meter,
+                    look.label,
+                    column};
             Draw(meterra, canvas, m, id++);
         }
     }

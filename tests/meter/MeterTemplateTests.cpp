@@ -75,7 +75,7 @@ bool LoadTemplate(HMODULE module, int id, Template& out) {
     const auto* data = static_cast<const uint8_t*>(LockResource(LoadResource(module, found)));
     Reader in(data, SizeofResource(module, found));
     if (in.get<uint16_t>() != 1 || in.get<uint16_t>() != 0xFFFF) return false;  // DLGTEMPLATEEX
-    in.get<uint32_t>();  // help id
+    in.get<uint32_t>();                                                         // help id
     out.exStyle = in.get<uint32_t>();
     out.style = in.get<uint32_t>();
     const uint16_t count = in.get<uint16_t>();
@@ -124,11 +124,16 @@ const Item kConfigItems[] = {
     {IDC_POLL_DELAY, "Edit", "", 57, 50, 29, 12, kNumberEdit, 0},
     {IDC_OBJECT_WIDTH, "Edit", "", 57, 64, 29, 12, kNumberEdit, 0},
     {IDC_OBJECT_HEIGHT, "Edit", "", 57, 78, 29, 12, kNumberEdit, 0},
-    {IDC_MONITOR, "ComboBox", "", 121, 6, 62, 52, kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0},
-    {IDC_FILL_GRAPH, "Button", "Fill between points", 94, 22, 74, 10, kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0},
-    {IDC_SHOW_LABEL, "Button", "Show text label", 94, 33, 64, 10, kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0},
-    {IDC_STYLE_GRAPH, "Button", "Spectrum Analyzer", 101, 53, 75, 10, kChild | WS_TABSTOP | BS_AUTORADIOBUTTON, 0},
-    {IDC_STYLE_HORIZONTAL_BAR, "Button", "Horizontal Bar", 101, 65, 60, 10, kChild | BS_AUTORADIOBUTTON, 0},
+    {IDC_MONITOR, "ComboBox", "", 121, 6, 62, 52, kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
+     0},
+    {IDC_FILL_GRAPH, "Button", "Fill between points", 94, 22, 74, 10,
+     kChild | WS_TABSTOP | BS_AUTOCHECKBOX, 0},
+    {IDC_SHOW_LABEL, "Button", "Show text label", 94, 33, 64, 10, kChild | WS_TABSTOP | BS_AUTOCHECKBOX,
+     0},
+    {IDC_STYLE_GRAPH, "Button", "Spectrum Analyzer", 101, 53, 75, 10,
+     kChild | WS_TABSTOP | BS_AUTORADIOBUTTON, 0},
+    {IDC_STYLE_HORIZONTAL_BAR, "Button", "Horizontal Bar", 101, 65, 60, 10, kChild | BS_AUTORADIOBUTTON,
+     0},
     {IDC_STYLE_VERTICAL_BAR, "Button", "Vertical Bar", 101, 77, 52, 10, kChild | BS_AUTORADIOBUTTON, 0},
     {IDC_STATIC, "Static", "Poll Delay(ms):", 5, 52, 47, 8, kLabel, 0},
     {IDC_STATIC, "Static", "Meter Color:", 5, 7, 39, 8, kLabel, 0},
@@ -177,7 +182,8 @@ TEST_F(MeterTemplates, DialogsHoldExactlyTheirControlsInTabOrder) {
         EXPECT_EQ(t.caption, dialog.caption);
         EXPECT_EQ(t.style, dialog.style);
         EXPECT_EQ(t.exStyle, static_cast<uint32_t>(WS_EX_TOOLWINDOW));
-        EXPECT_EQ(std::tie(t.x, t.y, t.cx, t.cy), std::make_tuple(int16_t{0}, int16_t{0}, dialog.cx, dialog.cy));
+        EXPECT_EQ(std::tie(t.x, t.y, t.cx, t.cy),
+                  std::make_tuple(int16_t{0}, int16_t{0}, dialog.cx, dialog.cy));
         EXPECT_EQ(t.typeface, "MS Sans Serif");
         EXPECT_EQ(t.pointSize, 8);
         EXPECT_EQ(t.menu, "");
@@ -190,7 +196,8 @@ TEST_F(MeterTemplates, DialogsHoldExactlyTheirControlsInTabOrder) {
             EXPECT_EQ(got.id, want.id);
             EXPECT_EQ(got.className, want.className);
             EXPECT_EQ(got.text, want.text);
-            EXPECT_EQ(std::tie(got.x, got.y, got.cx, got.cy), std::tie(want.x, want.y, want.cx, want.cy));
+            EXPECT_EQ(std::tie(got.x, got.y, got.cx, got.cy),
+                      std::tie(want.x, want.y, want.cx, want.cy));
             EXPECT_EQ(got.style, want.style) << std::hex << got.style << " vs " << want.style;
             EXPECT_EQ(got.exStyle, want.exStyle);
         }
@@ -208,7 +215,8 @@ struct GroupIconEntry {
 
 TEST_F(MeterTemplates, Icon108Holds16And32PixelsIn16And256ColoursAnd48In256) {
     HMODULE module = meterra.module();
-    HRSRC group = FindResourceA(module, MAKEINTRESOURCEA(IDI_METERRA), MAKEINTRESOURCEA(14));  // RT_GROUP_ICON
+    HRSRC group =
+        FindResourceA(module, MAKEINTRESOURCEA(IDI_METERRA), MAKEINTRESOURCEA(14));  // RT_GROUP_ICON
     ASSERT_NE(group, nullptr);
     const auto* data = static_cast<const uint8_t*>(LockResource(LoadResource(module, group)));
     uint16_t header[3];

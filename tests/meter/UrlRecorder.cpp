@@ -29,28 +29,28 @@ bool WriteDefault(const std::string& key, const std::string& value) {
     if (RegCreateKeyExA(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
                         handle.put(), nullptr) != ERROR_SUCCESS)
         return false;
-    return RegSetValueExA(handle.get(), nullptr, 0, REG_SZ,
-                          reinterpret_cast<const BYTE*>(value.c_str()),
+    return RegSetValueExA(handle.get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                           static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
 }
 
 }  // namespace
 
-UrlRecorder::UrlRecorder(const std::string& scheme)
-    : commandKey_(scheme + "\\shell\\open\\command") {
+UrlRecorder::UrlRecorder(const std::string& scheme) : commandKey_(scheme + "\\shell\\open\\command") {
     char folder[MAX_PATH] = {}, program[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, folder);
     GetModuleFileNameA(nullptr, program, MAX_PATH);
     file_ = std::string(folder) + "meterra-url-" + std::to_string(GetCurrentProcessId()) + ".txt";
     DeleteFileA(file_.c_str());
     hadCommand_ = ReadDefault(commandKey_, previousCommand_);
-    installed_ = WriteDefault(commandKey_, std::string("\"") + program + "\" " + kRecordSwitch +
-                                               " \"%1\" \"" + file_ + "\"");
+    installed_ = WriteDefault(
+        commandKey_, std::string("\"") + program + "\" " + kRecordSwitch + " \"%1\" \"" + file_ + "\"");
 }
 
 UrlRecorder::~UrlRecorder() {
-    if (hadCommand_) WriteDefault(commandKey_, previousCommand_);
-    else RegDeleteKeyA(HKEY_CLASSES_ROOT, commandKey_.c_str());
+    if (hadCommand_)
+        WriteDefault(commandKey_, previousCommand_);
+    else
+        RegDeleteKeyA(HKEY_CLASSES_ROOT, commandKey_.c_str());
     DeleteFileA(file_.c_str());
 }
 

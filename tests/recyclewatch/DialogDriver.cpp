@@ -57,8 +57,10 @@ DialogView ReadDialog(HWND dialog) {
     view.refreshInterval = ControlText(dialog, IDC_REFRESH_INTERVAL);
     view.criticalLimit = ControlText(dialog, IDC_CRITICAL_LIMIT);
     view.warningLimit = ControlText(dialog, IDC_WARNING_LIMIT);
-    view.notifyCritical = SendDlgItemMessageA(dialog, IDC_NOTIFY_CRITICAL, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    view.notifyWarning = SendDlgItemMessageA(dialog, IDC_NOTIFY_WARNING, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    view.notifyCritical =
+        SendDlgItemMessageA(dialog, IDC_NOTIFY_CRITICAL, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    view.notifyWarning =
+        SendDlgItemMessageA(dialog, IDC_NOTIFY_WARNING, BM_GETCHECK, 0, 0) == BST_CHECKED;
     return view;
 }
 

@@ -17,8 +17,8 @@ bool operator==(const RecycleWatchSettings& a, const RecycleWatchSettings& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 std::ostream& operator<<(std::ostream& out, const RecycleWatchSettings& s) {
-    return out << "{" << s.checkInterval << ", " << s.refreshInterval << ", " << s.notifyCritical
-               << ", " << s.notifyWarning << ", " << s.criticalLimit << ", " << s.warningLimit << "}";
+    return out << "{" << s.checkInterval << ", " << s.refreshInterval << ", " << s.notifyCritical << ", "
+               << s.notifyWarning << ", " << s.criticalLimit << ", " << s.warningLimit << "}";
 }
 }  // namespace recyclewatch
 
@@ -31,10 +31,10 @@ RecycleWatchSettings Block(uint32_t check, uint32_t refresh, uint32_t notifyCrit
 }
 
 std::string Sentence(const char* megabytes, int items, int critical, int warning) {
-    return std::string("All local bins are currently holding ") + megabytes +
-           " megabytes of data in " + std::to_string(items) + " object(s), which is " +
-           std::to_string(critical) + " percent of your critical limit and " +
-           std::to_string(warning) + " percent of your warning limit.";
+    return std::string("All local bins are currently holding ") + megabytes + " megabytes of data in " +
+           std::to_string(items) + " object(s), which is " + std::to_string(critical) +
+           " percent of your critical limit and " + std::to_string(warning) +
+           " percent of your warning limit.";
 }
 
 class Dialog : public WatcherFixture {
@@ -47,10 +47,12 @@ protected:
         DialogView shown;
         int32_t result = 0;
         {
-            DialogDriver driver([&](HWND dialog) {
-                shown = ReadDialog(dialog);
-                act(dialog);
-            }, waitMs);
+            DialogDriver driver(
+                [&](HWND dialog) {
+                    shown = ReadDialog(dialog);
+                    act(dialog);
+                },
+                waitMs);
             host::HostObject object = objectWithId(id);
             result = trashwatch->config(&object, &settings, owner);
         }  // the driver has finished here
@@ -186,8 +188,8 @@ TEST_F(Dialog, TheArrowsStepWithinTheirRangesAndTypingIsNotLimited) {
     configure(2, settings, [&](HWND dialog) {
         for (int i = 0; i < 4; ++i) {
             const Spin& s = spins[i];
-            seen[i].buddy = GetDlgCtrlID(reinterpret_cast<HWND>(
-                SendDlgItemMessageA(dialog, s.spin, UDM_GETBUDDY, 0, 0)));
+            seen[i].buddy = GetDlgCtrlID(
+                reinterpret_cast<HWND>(SendDlgItemMessageA(dialog, s.spin, UDM_GETBUDDY, 0, 0)));
             const LRESULT range = SendDlgItemMessageA(dialog, s.spin, UDM_GETRANGE, 0, 0);
             seen[i].minimum = static_cast<short>(HIWORD(range));
             seen[i].maximum = static_cast<short>(LOWORD(range));
@@ -242,8 +244,7 @@ SecondDialog* secondDialog = nullptr;
 constexpr UINT kOpenSecond = WM_APP + 1;
 
 LRESULT CALLBACK OpenerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != kOpenSecond || !secondDialog)
-        return DefWindowProcA(window, message, wParam, lParam);
+    if (message != kOpenSecond || !secondDialog) return DefWindowProcA(window, message, wParam, lParam);
     host::HostObject object{};
     object.id = 2;
     secondDialog->library->config(&object, secondDialog->settings, nullptr);
@@ -291,12 +292,13 @@ TEST_F(Dialog, TwoOpenDialogsEachWriteOnlyTheirOwnBlock) {
 TEST_F(Dialog, ADialogThatCannotOpenCountsAsCancelled) {
     RecycleWatchSettings settings = Block(3, 4, 0, 0, 5, 6);
     bool opened = false;
-    configure(2, settings,
-              [&](HWND dialog) {
-                  opened = true;
-                  Press(dialog, IDOK);
-              },
-              reinterpret_cast<HWND>(static_cast<intptr_t>(0x7ffe1234)), 1500);
+    configure(
+        2, settings,
+        [&](HWND dialog) {
+            opened = true;
+            Press(dialog, IDOK);
+        },
+        reinterpret_cast<HWND>(static_cast<intptr_t>(0x7ffe1234)), 1500);
     EXPECT_FALSE(opened) << "no dialog over an owner that is not a window";
     EXPECT_EQ(settings, Block(3, 4, 0, 0, 5, 6));
     EXPECT_EQ(currentIntervals().checkInterval, 4u);

@@ -18,7 +18,8 @@ std::vector<std::string> ExportedNames(HMODULE module) {
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
     const auto& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
-    const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + directory.VirtualAddress);
+    const auto* exports =
+        reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + directory.VirtualAddress);
     const auto* names = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
     std::vector<std::string> found;
     for (DWORD i = 0; i < exports->NumberOfNames; ++i)
@@ -82,8 +83,7 @@ TEST_F(Entries, DefaultsCarryTheIntervalsInForceAndWriteOnlyTheBlock) {
     trashwatch->defaults(nullptr, &fresh);
     EXPECT_EQ(fresh.checkInterval, 30u) << "the first object of the process set the intervals";
     EXPECT_EQ(fresh.refreshInterval, 60u);
-    EXPECT_EQ(fresh.notifyCritical | fresh.notifyWarning | fresh.criticalLimit | fresh.warningLimit,
-              0u);
+    EXPECT_EQ(fresh.notifyCritical | fresh.notifyWarning | fresh.criticalLimit | fresh.warningLimit, 0u);
     unwatch(1);
     unwatch(2);
 }

@@ -14,8 +14,8 @@ int main() {
     const std::string path = std::string(dir ? dir : ".") + "\\Trashwatch.dll";
     HMODULE library = LoadLibraryA(path.c_str());
     if (!library) return 2;
-    auto init = reinterpret_cast<host::TSObjectFn>(
-        reinterpret_cast<void*>(GetProcAddress(library, "TSInit")));
+    auto init =
+        reinterpret_cast<host::TSObjectFn>(reinterpret_cast<void*>(GetProcAddress(library, "TSInit")));
     uint32_t settings[6] = {4, 16, 0, 0, 0, 0};
     host::HostObject object{};
     object.id = 1;

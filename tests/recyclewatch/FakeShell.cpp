@@ -102,15 +102,13 @@ public:
     HRESULT STDMETHODCALLTYPE GetAttributesOf(UINT, LPCITEMIDLIST*, SFGAOF*) override {
         return E_NOTIMPL;
     }
-    HRESULT STDMETHODCALLTYPE GetUIObjectOf(HWND, UINT, LPCITEMIDLIST*, REFIID, UINT*,
-                                            void**) override {
+    HRESULT STDMETHODCALLTYPE GetUIObjectOf(HWND, UINT, LPCITEMIDLIST*, REFIID, UINT*, void**) override {
         return E_NOTIMPL;
     }
     HRESULT STDMETHODCALLTYPE GetDisplayNameOf(LPCITEMIDLIST, SHGDNF, STRRET*) override {
         return E_NOTIMPL;
     }
-    HRESULT STDMETHODCALLTYPE SetNameOf(HWND, LPCITEMIDLIST, LPCOLESTR, SHGDNF,
-                                        LPITEMIDLIST*) override {
+    HRESULT STDMETHODCALLTYPE SetNameOf(HWND, LPCITEMIDLIST, LPCOLESTR, SHGDNF, LPITEMIDLIST*) override {
         return E_NOTIMPL;
     }
 
@@ -125,8 +123,7 @@ constexpr size_t kFolderIdList = static_cast<size_t>(-1);
 HRESULT WINAPI FakeGetMalloc(IMalloc** out);
 HRESULT WINAPI FakeGetLocation(HWND, int folder, LPITEMIDLIST* out);
 HRESULT WINAPI FakeGetDesktop(IShellFolder** out);
-HRESULT WINAPI FakeGetData(IShellFolder* folder, LPCITEMIDLIST item, int format, void* data,
-                           int size);
+HRESULT WINAPI FakeGetData(IShellFolder* folder, LPCITEMIDLIST item, int format, void* data, int size);
 
 const recyclewatch::ShellCalls kFakeCalls = {FakeGetMalloc, FakeGetLocation, FakeGetDesktop,
                                              FakeGetData};
@@ -137,9 +134,7 @@ using namespace fakes;
 
 struct FakeShell::Objects {
     explicit Objects(FakeShell& shell)
-        : allocator(shell),
-          enumerator(shell),
-          bin(shell, "bin folder", nullptr, &enumerator),
+        : allocator(shell), enumerator(shell), bin(shell, "bin folder", nullptr, &enumerator),
           desktop(shell, "desktop", &bin, nullptr) {}
     FakeMalloc allocator;
     FakeEnum enumerator;
@@ -174,8 +169,7 @@ HRESULT WINAPI FakeGetDesktop(IShellFolder** out) {
     return S_OK;
 }
 
-HRESULT WINAPI FakeGetData(IShellFolder* folder, LPCITEMIDLIST item, int format, void* data,
-                           int size) {
+HRESULT WINAPI FakeGetData(IShellFolder* folder, LPCITEMIDLIST item, int format, void* data, int size) {
     if (folder != &active->objects->bin || format != SHGDFIL_FINDDATA ||
         size != static_cast<int>(sizeof(WIN32_FIND_DATAA)))
         return E_INVALIDARG;

@@ -36,8 +36,10 @@ TEST_F(WatcherFuzz, RandomBlocksAgainstPollsWithoutPause) {
 
     auto newBlock = [&] {
         blocks.push_back(std::make_unique<testsupport::GuardedBlock>(24));
-        if (random() % 2) blocks.back()->randomize(random);
-        else blocks.back()->randomizeWords(random);
+        if (random() % 2)
+            blocks.back()->randomize(random);
+        else
+            blocks.back()->randomizeWords(random);
         return blocks.back().get();
     };
     auto randomObject = [&](int32_t id) {
@@ -109,14 +111,18 @@ TEST_F(WatcherFuzz, RandomBlocksAgainstPollsWithoutPause) {
         case 8:
             if (random() % 12 == 0) {
                 // Edit a live or unknown object; keep the interval at 0 on OK.
-                const int32_t id = !live.empty() && random() % 2 ? live[random() % live.size()] : nextId++;
+                const int32_t id =
+                    !live.empty() && random() % 2 ? live[random() % live.size()] : nextId++;
                 testsupport::GuardedBlock* block = newBlock();
                 const unsigned choice = random() % 3;
                 DialogDriver driver([choice](HWND dialog) {
                     SetControlText(dialog, IDC_CHECK_INTERVAL, "0");
-                    if (choice == 0) Press(dialog, IDOK);
-                    else if (choice == 1) Press(dialog, IDCANCEL);
-                    else PostMessageA(dialog, WM_CLOSE, 0, 0);
+                    if (choice == 0)
+                        Press(dialog, IDOK);
+                    else if (choice == 1)
+                        Press(dialog, IDCANCEL);
+                    else
+                        PostMessageA(dialog, WM_CLOSE, 0, 0);
                 });
                 host::HostObject object = randomObject(id);
                 EXPECT_EQ(trashwatch->config(&object, block->data(), nullptr), 1);
@@ -145,8 +151,8 @@ TEST_F(WatcherFuzz, RandomBlocksAgainstPollsWithoutPause) {
         EXPECT_FALSE(removed[static_cast<int32_t>(m.lParam)])
             << "notification " << m.wParam << " for " << m.lParam << " after its TSUninit";
     }
-    std::printf("%d rounds, %d removals, %d dialogs, %zu notifications\n", rounds, removals,
-                configs, notifications);
+    std::printf("%d rounds, %d removals, %d dialogs, %zu notifications\n", rounds, removals, configs,
+                notifications);
     // About one in thirty rounds at full length; the share holds at the
     // shorter counts a slow machine runs.
     EXPECT_GT(notifications, static_cast<size_t>(rounds / 30)) << "the thread polled throughout";
@@ -159,8 +165,8 @@ TEST_F(WatcherFuzz, RandomBlocksAgainstPollsWithoutPause) {
     RecycleWatchSettings fresh = settingsWith(1);
     mark();
     ASSERT_EQ(watch(7, fresh), 1);
-    EXPECT_EQ(waitSinceMark(2), (Posts{NotificationPost(NOTIFY_BIN_FILLED, 7),
-                                       NotificationPost(NOTIFY_BIN_FILLED, 7)}));
+    EXPECT_EQ(waitSinceMark(2),
+              (Posts{NotificationPost(NOTIFY_BIN_FILLED, 7), NotificationPost(NOTIFY_BIN_FILLED, 7)}));
     unwatch(7);
 }
 

@@ -110,8 +110,8 @@ TEST_F(WatcherInjection, LoadInitPollsCommandAndUninitSurviveEveryFailure) {
             injection::Disarm();
             checkTable(trashwatch, {2});
         },
-        [&](const InjectionRun& run) { checkAfterRun(run, handlesBefore); },
-        RunsPerFamily(), testsupport::FamiliesBesideThreadLibrary());
+        [&](const InjectionRun& run) { checkAfterRun(run, handlesBefore); }, RunsPerFamily(),
+        testsupport::FamiliesBesideThreadLibrary());
     testsupport::PrintInjectionRuns("load, init, polls, command, uninit", runs);
     EXPECT_FALSE(runs.empty());
 }
@@ -140,8 +140,8 @@ TEST_F(WatcherInjection, ThePropertiesDialogSurvivesEveryFailure) {
             injection::Disarm();
             checkTable(trashwatch, {1});
         },
-        [&](const InjectionRun& run) { checkAfterRun(run, handlesBefore); },
-        RunsPerFamily(), testsupport::FamiliesBesideThreadLibrary());
+        [&](const InjectionRun& run) { checkAfterRun(run, handlesBefore); }, RunsPerFamily(),
+        testsupport::FamiliesBesideThreadLibrary());
     testsupport::PrintInjectionRuns("properties dialog", runs);
 }
 

@@ -129,8 +129,7 @@ TEST_F(Lifecycle, TwoHundredLoadsAndUnloadsInATightLoop) {
         slowest = std::max<DWORD>(slowest, GetTickCount() - unloadStart);
     }
     std::printf("%d passes in %lu ms, slowest unload %lu ms\n", passes,
-                static_cast<unsigned long>(GetTickCount() - start),
-                static_cast<unsigned long>(slowest));
+                static_cast<unsigned long>(GetTickCount() - start), static_cast<unsigned long>(slowest));
     EXPECT_LT(slowest, 1000u);
     Sleep(100);
     EXPECT_EQ(ThreadsOfThisProcess(), before) << "no thread outlives its library";
@@ -155,8 +154,8 @@ TEST_F(Lifecycle, TheEndOfTheProcessDoesNotWaitForTheThreadTheSystemEnded) {
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION child{};
     std::string commandLine = "\"" + SiblingPath("trashwatch_exit_child.exe") + "\"";
-    ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
-                               nullptr, &startup, &child))
+    ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                               &startup, &child))
         << commandLine;
     CloseHandle(writeEnd);
     char line[64] = {};
@@ -224,8 +223,9 @@ TEST_F(Lifecycle, AScanningHostSurvivesLoadsAndUnloadsWithoutAnEntryPoint) {
         const size_t lastLine = child.output.rfind("cycle");
         EXPECT_EQ(child.exitCode, 7u)
             << "scanning process " << run << " ended early; its last line: "
-            << (lastLine == std::string::npos ? std::string("(none)")
-                                              : child.output.substr(lastLine, child.output.find('\n', lastLine) - lastLine));
+            << (lastLine == std::string::npos
+                    ? std::string("(none)")
+                    : child.output.substr(lastLine, child.output.find('\n', lastLine) - lastLine));
         EXPECT_NE(child.output.find("answered"), std::string::npos) << "scanning process " << run;
     }
 }
@@ -276,9 +276,9 @@ TEST_F(Lifecycle, TheFirstEntryPointDoesNotWaitForASlowShell) {
     host::HostObject object{};
     object.id = 5;
     ASSERT_EQ(library.init(&object, settings), 1);
-    EXPECT_TRUE(testsupport::PumpUntil(
-        [&] { return !mainWindow.messagesOf(host::kObjectNotification).empty(); },
-        std::chrono::milliseconds(15000)))
+    EXPECT_TRUE(
+        testsupport::PumpUntil([&] { return !mainWindow.messagesOf(host::kObjectNotification).empty(); },
+                               std::chrono::milliseconds(15000)))
         << "a notification after the slow set-up";
     testsupport::PatchImport(library.module(), "SHGetSpecialFolderLocation", location);
     testsupport::PatchImport(library.module(), "SHGetDesktopFolder", desktop);

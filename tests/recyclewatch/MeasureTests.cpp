@@ -41,10 +41,16 @@ TEST(BinWalk, CountsItemsAndSumsTheirSizesInBatchesOfTen) {
         {"twenty-five items", ItemsOfSize(25, 4), 25, 100, {10, 10, 5}},
         {"one item of 5 GiB", {{5 * kGiB}}, 1, 5368709120ull, {1}},
         {"an item without find data", {{100}, {std::nullopt}, {50}}, 3, 150, {3}},
-        {"a folder counts with its own size", {{FakeItem{4096, FILE_ATTRIBUTE_DIRECTORY}}}, 1,
-         4096, {1}},
-        {"sizes above 4 GiB across batches", ItemsOfSize(11, 3 * kGiB + 7), 11,
-         11 * (3 * kGiB + 7), {10, 1}},
+        {"a folder counts with its own size",
+         {{FakeItem{4096, FILE_ATTRIBUTE_DIRECTORY}}},
+         1,
+         4096,
+         {1}},
+        {"sizes above 4 GiB across batches",
+         ItemsOfSize(11, 3 * kGiB + 7),
+         11,
+         11 * (3 * kGiB + 7),
+         {10, 1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,9 +128,18 @@ TEST(BinSize, LimitPercentTruncatesAndAZeroLimitIsNone) {
         int32_t percent;
     };
     const Case cases[] = {
-        {50.0, 100, 50},   {99.999, 100, 99}, {100.0, 100, 100}, {12.0, 10, 120},
-        {1.5, 10, 15},     {1.5, 2, 75},      {0.0, 10, 0},      {1e9, 0, 0},
-        {0.0, 0, 0},       {9.99, 10, 99},    {10.0, 10, 100},   {5120.0, 4294967295u, 0},
+        {50.0, 100, 50},
+        {99.999, 100, 99},
+        {100.0, 100, 100},
+        {12.0, 10, 120},
+        {1.5, 10, 15},
+        {1.5, 2, 75},
+        {0.0, 10, 0},
+        {1e9, 0, 0},
+        {0.0, 0, 0},
+        {9.99, 10, 99},
+        {10.0, 10, 100},
+        {5120.0, 4294967295u, 0},
         // Far beyond the limit still reads as beyond it.
         {1e12, 1, INT32_MAX},
     };

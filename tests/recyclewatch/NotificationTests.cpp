@@ -32,10 +32,10 @@ TEST_F(Notifications, AnAddedObjectMakesEveryoneHearFilledAgainInTableOrder) {
     ASSERT_EQ(watch('B', b), 1);
     mark();
     // Wine's bin items have no size, so B's critical limit is never reached.
-    EXPECT_EQ(waitSinceMark(4), (Posts{NotificationPost(NOTIFY_BIN_FILLED, 'A'),
-                                       NotificationPost(NOTIFY_BIN_FILLED, 'B'),
-                                       NotificationPost(NOTIFY_BIN_FILLED, 'A'),
-                                       NotificationPost(NOTIFY_BIN_FILLED, 'B')}));
+    EXPECT_EQ(
+        waitSinceMark(4),
+        (Posts{NotificationPost(NOTIFY_BIN_FILLED, 'A'), NotificationPost(NOTIFY_BIN_FILLED, 'B'),
+               NotificationPost(NOTIFY_BIN_FILLED, 'A'), NotificationPost(NOTIFY_BIN_FILLED, 'B')}));
     mark();
     EXPECT_EQ(waitSinceMark(2), (Posts{NotificationPost(NOTIFY_BIN_FILLED, 'A'),
                                        NotificationPost(NOTIFY_BIN_FILLED, 'B')}));
@@ -52,8 +52,8 @@ TEST_F(Notifications, TheCommandEmptiesTheBinAndEveryObjectHearsEmptyOnceThenSil
     EXPECT_EQ(trashwatch->command(nullptr, nullptr), 1);
     EXPECT_EQ(trash.count(), 0) << "emptied without confirmation";
     mark();
-    EXPECT_EQ(waitSinceMark(2), (Posts{NotificationPost(NOTIFY_BIN_EMPTY, 'A'),
-                                       NotificationPost(NOTIFY_BIN_EMPTY, 'B')}));
+    EXPECT_EQ(waitSinceMark(2),
+              (Posts{NotificationPost(NOTIFY_BIN_EMPTY, 'A'), NotificationPost(NOTIFY_BIN_EMPTY, 'B')}));
     mark();
     testsupport::PumpMessages(2500ms);
     EXPECT_TRUE(sinceMark().empty()) << "nothing while the bin stays empty";
@@ -82,12 +82,10 @@ TEST_F(Notifications, RemovedAndRefusedObjectsHearNothing) {
     EXPECT_EQ(watch(5, settings), 0);
     unwatch(2);
     mark();
-    EXPECT_EQ(waitSinceMark(6), (Posts{NotificationPost(NOTIFY_BIN_FILLED, 1),
-                                       NotificationPost(NOTIFY_BIN_FILLED, 3),
-                                       NotificationPost(NOTIFY_BIN_FILLED, 4),
-                                       NotificationPost(NOTIFY_BIN_FILLED, 1),
-                                       NotificationPost(NOTIFY_BIN_FILLED, 3),
-                                       NotificationPost(NOTIFY_BIN_FILLED, 4)}));
+    EXPECT_EQ(waitSinceMark(6),
+              (Posts{NotificationPost(NOTIFY_BIN_FILLED, 1), NotificationPost(NOTIFY_BIN_FILLED, 3),
+                     NotificationPost(NOTIFY_BIN_FILLED, 4), NotificationPost(NOTIFY_BIN_FILLED, 1),
+                     NotificationPost(NOTIFY_BIN_FILLED, 3), NotificationPost(NOTIFY_BIN_FILLED, 4)}));
     for (int32_t id : {1, 3, 4}) unwatch(id);
 }
 
@@ -98,8 +96,8 @@ TEST_F(Notifications, WithoutAMainWindowAPollReachesNobodyAndIsNotRepeated) {
     watch('A', a);
     testsupport::PumpMessages(500ms);  // the first poll, with nobody to tell
     MSG stray;
-    EXPECT_FALSE(PeekMessageA(&stray, nullptr, host::kObjectNotification,
-                              host::kObjectNotification, PM_REMOVE));
+    EXPECT_FALSE(
+        PeekMessageA(&stray, nullptr, host::kObjectNotification, host::kObjectNotification, PM_REMOVE));
     mainWindow = std::make_unique<testsupport::HostWindow>();
     mark();
     EXPECT_EQ(waitSinceMark(1), (Posts{NotificationPost(NOTIFY_BIN_FILLED, 'A')}));

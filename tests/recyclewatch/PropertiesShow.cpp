@@ -29,8 +29,7 @@ int main(int argc, char** argv) {
     std::thread player([] {
         const DWORD start = GetTickCount();
         HWND dialog = nullptr;
-        while (!(dialog = trashtest::FindPropertiesDialog()) && GetTickCount() - start < 8000)
-            Sleep(20);
+        while (!(dialog = trashtest::FindPropertiesDialog()) && GetTickCount() - start < 8000) Sleep(20);
         std::printf(dialog ? "READY\n" : "no dialog appeared\n");
         std::fflush(stdout);
     });

@@ -14,8 +14,8 @@ namespace {
 
 constexpr uint64_t kMiB = 1ull << 20;
 
-RecycleWatchSettings Limits(uint32_t notifyCritical, uint32_t criticalLimit,
-                            uint32_t notifyWarning = 0, uint32_t warningLimit = 0) {
+RecycleWatchSettings Limits(uint32_t notifyCritical, uint32_t criticalLimit, uint32_t notifyWarning = 0,
+                            uint32_t warningLimit = 0) {
     RecycleWatchSettings settings{};
     settings.checkInterval = 4;
     settings.refreshInterval = 16;

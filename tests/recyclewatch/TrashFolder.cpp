@@ -54,17 +54,15 @@ TrashFolder::TrashFolder() {
 void TrashFolder::add(const std::string& name, uint32_t size) {
     ASSERT_TRUE(available());
     testsupport::WriteFileBytes(files_ + name, std::string(size, 'x'));
-    testsupport::WriteFileBytes(info_ + name + ".trashinfo",
-              "[Trash Info]\nPath=/home/user/" + name + "\nDeletionDate=2026-12-16T10:00:00\n");
+    testsupport::WriteFileBytes(info_ + name + ".trashinfo", "[Trash Info]\nPath=/home/user/" + name +
+                                                                 "\nDeletionDate=2026-12-16T10:00:00\n");
 }
 
 void TrashFolder::addMany(int count, const std::string& prefix) {
     for (int i = 0; i < count; ++i) add(prefix + std::to_string(i));
 }
 
-int TrashFolder::count() const {
-    return available() ? static_cast<int>(NamesIn(files_).size()) : 0;
-}
+int TrashFolder::count() const { return available() ? static_cast<int>(NamesIn(files_).size()) : 0; }
 
 void TrashFolder::clear() {
     if (!available()) return;

@@ -69,8 +69,10 @@ protected:
     Posts sinceMark() const {
         Posts found;
         for (const auto& m : mainWindow->messages()) {
-            if (m.message == kMark) found.clear();
-            else if (m.message == host::kObjectNotification) found.push_back(m);
+            if (m.message == kMark)
+                found.clear();
+            else if (m.message == host::kObjectNotification)
+                found.push_back(m);
         }
         return found;
     }

@@ -50,7 +50,8 @@ protected:
 
     int32_t configure(const std::function<void(FormView&)>& drive, HWND owner = nullptr) {
         bool shown = false;
-        const int32_t result = slidertest::ConfigureWhile(*sliderra, object, settings, owner, drive, &shown);
+        const int32_t result =
+            slidertest::ConfigureWhile(*sliderra, object, settings, owner, drive, &shown);
         EXPECT_TRUE(shown) << "the form never showed";
         return result;
     }
@@ -93,11 +94,10 @@ TEST_F(ConfigForm, OpensShowingTheStoredSettings) {
         EXPECT_EQ(form.selected("SType"), 0);
         EXPECT_EQ(form.selected("TextCombo"), 0);
         EXPECT_EQ(form.selected("GaugeCombo"), 0);
-        const char* captions[][2] = {{"Label1", "Width"},     {"Label2", "Height"},
-                                     {"Label3", "Slider Type"}, {"Button3", "BkG"},
-                                     {"Button4", "Slider"},   {"Button1", "Set"},
-                                     {"Button2", "Cancel"},   {"GroupBox3", "Slider Bitmap"},
-                                     {"GroupBox2", "Background Bitmap"}};
+        const char* captions[][2] = {
+            {"Label1", "Width"},   {"Label2", "Height"},           {"Label3", "Slider Type"},
+            {"Button3", "BkG"},    {"Button4", "Slider"},          {"Button1", "Set"},
+            {"Button2", "Cancel"}, {"GroupBox3", "Slider Bitmap"}, {"GroupBox2", "Background Bitmap"}};
         for (const auto& c : captions) EXPECT_EQ(form.text(c[0]), c[1]);
         RECT client{};
         GetClientRect(form.form(), &client);
@@ -167,7 +167,8 @@ TEST_F(ConfigForm, NumbersAreWrittenUntilTheFirstThatDoesNotConvert) {
     for (const auto& c : cases) {
         freshObject();
         configure([&](FormView& form) {
-            for (const auto& [edit, text] : {std::pair{"Width", c.width}, std::pair{"Height", c.height}}) {
+            for (const auto& [edit, text] :
+                 {std::pair{"Width", c.width}, std::pair{"Height", c.height}}) {
                 if (c.pasted) {
                     SetWindowTextA(form.control(edit), text);
                 } else {
@@ -217,14 +218,10 @@ TEST_F(ConfigForm, StoredNamesAreMatchedIgnoringTheCaseOfAsciiLetters) {
         const char* stored;
         const char* selected;  // the entry shown, and so what "Set" stores
     } cases[] = {
-        {"ALPHA.BMP", "Alpha.bmp"},
-        {"Beta.Bmp", "beta.bmp"},
-        {"CAF\xE9.BMP", "caf\xE9.bmp"},
-        {"CAF\xC9.BMP", "<None>"},  // only a to z change case
-        {"alpha.bmp ", "<None>"},
-        {"<NONE>", "<None>"},
-        {"..\\outside.bmp", "<None>"},
-        {"", "<None>"},
+        {"ALPHA.BMP", "Alpha.bmp"},     {"Beta.Bmp", "beta.bmp"},
+        {"CAF\xE9.BMP", "caf\xE9.bmp"}, {"CAF\xC9.BMP", "<None>"},  // only a to z change case
+        {"alpha.bmp ", "<None>"},       {"<NONE>", "<None>"},
+        {"..\\outside.bmp", "<None>"},  {"", "<None>"},
     };
     for (const auto& c : cases) {
         slidertest::SetName(settings.thumbBitmap, c.stored);
@@ -407,7 +404,8 @@ TEST_F(ConfigForm, TheColourButtonsStartFromTheEditedColoursAndKeepOnlyAConfirme
         const DWORD thread = GetWindowThreadProcessId(form.form(), nullptr);
         auto choose = [&](const char* button, COLORREF colour, int answer) {
             form.click(button);
-            HWND chooser = formkittest::WaitForWindow([&] { return formkittest::FindThreadDialog(thread); });
+            HWND chooser =
+                formkittest::WaitForWindow([&] { return formkittest::FindThreadDialog(thread); });
             if (chooser == nullptr) return COLORREF(0);
             EXPECT_EQ(GetWindow(chooser, GW_OWNER), form.form());
             const COLORREF shown = formkittest::ChooserColour(chooser);
@@ -416,7 +414,7 @@ TEST_F(ConfigForm, TheColourButtonsStartFromTheEditedColoursAndKeepOnlyAConfirme
             formkittest::WaitForWindow([&] { return IsWindow(chooser) ? nullptr : form.form(); });
             return shown;
         };
-        backShown = choose("Button3", RGB(1, 2, 3), IDOK);      // "BkG"
+        backShown = choose("Button3", RGB(1, 2, 3), IDOK);       // "BkG"
         thumbShown = choose("Button4", RGB(4, 5, 6), IDCANCEL);  // "Slider"
         EXPECT_EQ(choose("Button3", RGB(7, 8, 9), IDCANCEL), RGB(1, 2, 3)) << "the form keeps the edit";
         form.click("Button1");
@@ -428,7 +426,8 @@ TEST_F(ConfigForm, TheColourButtonsStartFromTheEditedColoursAndKeepOnlyAConfirme
 }
 
 TEST_F(ConfigForm, ListsEveryBmpEntryOfTheThemeFolderInTheFileSystemsOrder) {
-    for (const char* name : {"c.bmp", "a.bmp", "B.BMP"}) theme->writeSolidBitmap(name, 2, 2, RGB(0, 0, 0));
+    for (const char* name : {"c.bmp", "a.bmp", "B.BMP"})
+        theme->writeSolidBitmap(name, 2, 2, RGB(0, 0, 0));
     CreateDirectoryA(theme->themePath("folder.bmp").c_str(), nullptr);
     theme->writeFileAtRoot("CurrentTheme\\notes.txt", "x");
     std::vector<std::string> expected{"<None>"};
@@ -493,11 +492,13 @@ TEST_F(ConfigForm, PreviewsShowTheLastPictureThatLoadedCentredUnderABlackFrame) 
         {"small.bmp", small},
         {"broken.bmp", small},  // keeps the last picture that loaded
         {"dir.bmp", small},
-        {"<None>", [&](const testsupport::DibCanvas& box) {
+        {"<None>",
+         [&](const testsupport::DibCanvas& box) {
              frame(box);
              EXPECT_EQ(box.count(kMarker), (box.width() - 2) * (box.height() - 2));
          }},
-        {"big.bmp", [&](const testsupport::DibCanvas& box) {
+        {"big.bmp",
+         [&](const testsupport::DibCanvas& box) {
              frame(box);  // over the picture
              const int left = box.width() / 2 - 100, top = box.height() / 2 - 75;
              EXPECT_EQ(box.pixel(1, 1), big(1 - left, 1 - top));

@@ -37,9 +37,9 @@ public:
         // The resource is replaced in every language it has.
         BOOL put = TRUE;
         for (WORD language : Languages(original)) {
-            put = put && UpdateResourceA(update, MAKEINTRESOURCEA(10), "CONFIGURATION", language,
-                                         const_cast<char*>(layout.data()),
-                                         static_cast<DWORD>(layout.size()));
+            put = put &&
+                  UpdateResourceA(update, MAKEINTRESOURCEA(10), "CONFIGURATION", language,
+                                  const_cast<char*>(layout.data()), static_cast<DWORD>(layout.size()));
         }
         if (EndUpdateResourceA(update, !put) && put) module_.reset(LoadLibraryA(path_.c_str()));
     }
@@ -64,14 +64,16 @@ TEST_F(ConfigLayout, ADamagedLayoutResourceOpensNoFormAndWritesNothing) {
     const std::string good = [&] {
         HRSRC found = FindResourceA(sliderra->module(), "CONFIGURATION", MAKEINTRESOURCEA(10));
         if (!found) return std::string();
-        return std::string(static_cast<const char*>(LockResource(LoadResource(sliderra->module(), found))),
-                           SizeofResource(sliderra->module(), found));
+        return std::string(
+            static_cast<const char*>(LockResource(LoadResource(sliderra->module(), found))),
+            SizeofResource(sliderra->module(), found));
     }();
     ASSERT_FALSE(good.empty());
     auto without = [&](const std::string& line) {
         std::string text = good;
         const size_t at = text.find(line);
-        return at == std::string::npos ? std::string("missing line") : text.erase(at, text.find('\n', at) - at);
+        return at == std::string::npos ? std::string("missing line")
+                                       : text.erase(at, text.find('\n', at) - at);
     };
     const struct {
         const char* what;
@@ -80,8 +82,10 @@ TEST_F(ConfigLayout, ADamagedLayoutResourceOpensNoFormAndWritesNothing) {
         {"cut after the form line", good.substr(0, good.find("label"))},
         {"cut in the middle of a line", good.substr(0, good.find("GaugeCombo") + 12)},
         {"no text combo", without("combo    TextCombo")},
-        {"a handler the form lacks", std::string(good).replace(good.find("click=BGroundClick"), 18, "click=BGroundClack")},
-        {"a preview that is a label", std::string(good).replace(good.find("paintbox GaugePaintBox"), 8, "label   ")},
+        {"a handler the form lacks",
+         std::string(good).replace(good.find("click=BGroundClick"), 18, "click=BGroundClack")},
+        {"a preview that is a label",
+         std::string(good).replace(good.find("paintbox GaugePaintBox"), 8, "label   ")},
         {"garbage", std::string("\x01\xFF garbage \" = |\n", 17)},
         {"blank", "\n\n"},
     };
@@ -95,9 +99,11 @@ TEST_F(ConfigLayout, ADamagedLayoutResourceOpensNoFormAndWritesNothing) {
         const SliderSettings before = settings;
         host::HostObject object = objectFor(3, 4);
         const host::HostObject objectBefore = object;
-        HWND top = CreateWindowA("STATIC", "", WS_OVERLAPPED, 0, 0, 9, 9, nullptr, nullptr, nullptr, nullptr);
+        HWND top =
+            CreateWindowA("STATIC", "", WS_OVERLAPPED, 0, 0, 9, 9, nullptr, nullptr, nullptr, nullptr);
         HWND middle = CreateWindowA("STATIC", "", WS_CHILD, 0, 0, 9, 9, top, nullptr, nullptr, nullptr);
-        HWND owner = CreateWindowA("STATIC", "", WS_CHILD, 0, 0, 9, 9, middle, nullptr, nullptr, nullptr);
+        HWND owner =
+            CreateWindowA("STATIC", "", WS_CHILD, 0, 0, 9, 9, middle, nullptr, nullptr, nullptr);
 
         // Should a form show after all, it is cancelled, so the suite fails
         // instead of waiting for ever.

@@ -16,10 +16,9 @@ struct DragCase {
     int level;
 };
 
-constexpr DragCase kHorizontalDrags[] = {{0, 5, 0},     {5, 5, 0},     {6, 6, 15},
-                                         {50, 50, 127}, {95, 95, 242}, {96, 95, 255},
-                                         {180, 95, 255}, {-50, 5, 0}};
-constexpr DragCase kVerticalDrags[] = {{0, 5, 255},   {4, 5, 255},  {5, 5, 242},   {6, 6, 240},
-                                       {95, 95, 13},  {96, 95, 0},  {200, 95, 0},  {-50, 5, 255}};
+constexpr DragCase kHorizontalDrags[] = {{0, 5, 0},     {5, 5, 0},     {6, 6, 15},     {50, 50, 127},
+                                         {95, 95, 242}, {96, 95, 255}, {180, 95, 255}, {-50, 5, 0}};
+constexpr DragCase kVerticalDrags[] = {{0, 5, 255},  {4, 5, 255}, {5, 5, 242},  {6, 6, 240},
+                                       {95, 95, 13}, {96, 95, 0}, {200, 95, 0}, {-50, 5, 255}};
 
 }  // namespace slidertest

@@ -13,7 +13,8 @@ UINT WINAPI NumDevs() {
 
 MMRESULT WINAPI DevCaps(UINT_PTR device, LPWAVEOUTCAPSA caps, UINT size) {
     FakeWaveOut::capsQueried.push_back(device);
-    if (device >= FakeWaveOut::support.size() || size != sizeof(WAVEOUTCAPSA)) return MMSYSERR_BADDEVICEID;
+    if (device >= FakeWaveOut::support.size() || size != sizeof(WAVEOUTCAPSA))
+        return MMSYSERR_BADDEVICEID;
     std::memset(caps, 0, size);
     caps->dwSupport = FakeWaveOut::support[device];
     return MMSYSERR_NOERROR;

@@ -99,11 +99,10 @@ TEST(ThemeFilePath, JoinsPlainNamesAndRefusesNamesThatLeaveTheThemeFolder) {
 // bitmap so named must never reach CreateFileA (opening a port acts on it).
 TEST(ThemeFilePath, DeviceNamesAreMissingInAnyCaseWithOrWithoutExtension) {
     slider::hostDirectory = "C:\\Tesselon";
-    const char* devices[] = {"COM1", "LPT1.bmp", "AUX", "PRN", "CON", "NUL", "CLOCK$",
-                             "com1", "Lpt9.BMP", "aux.", "nul.bmp.bmp", "CON ", "PRN  .bmp",
-                             "COM9...", "conin$", "CONOUT$.bmp", "Clock$.bmp"};
-    for (const char* name : devices)
-        EXPECT_FALSE(slider::ThemeFilePath(name).has_value()) << name;
+    const char* devices[] = {"COM1",      "LPT1.bmp", "AUX",      "PRN",         "CON",         "NUL",
+                             "CLOCK$",    "com1",     "Lpt9.BMP", "aux.",        "nul.bmp.bmp", "CON ",
+                             "PRN  .bmp", "COM9...",  "conin$",   "CONOUT$.bmp", "Clock$.bmp"};
+    for (const char* name : devices) EXPECT_FALSE(slider::ThemeFilePath(name).has_value()) << name;
     const std::pair<const char*, const char*> files[] = {
         {"COM10.bmp", "C:\\Tesselon\\CurrentTheme\\COM10.bmp"},
         {"CONSOLE.bmp", "C:\\Tesselon\\CurrentTheme\\CONSOLE.bmp"},

@@ -23,9 +23,7 @@ int main(int argc, char** argv) {
     slidertest::ThemeFolder theme;
     // A sky for the background, a striped knob, and a groove taller than
     // its preview box, which shows it cut.
-    theme.writeBitmap("Sky.bmp", 140, 90, [](int x, int y) {
-        return RGB(40 + y, 90 + y, 160 + x / 2);
-    });
+    theme.writeBitmap("Sky.bmp", 140, 90, [](int x, int y) { return RGB(40 + y, 90 + y, 160 + x / 2); });
     theme.writeBitmap("Knob.bmp", 44, 18, [](int x, int y) {
         const bool edge = x == 0 || y == 0 || x == 43 || y == 17;
         return edge ? RGB(60, 30, 0) : (x / 4) % 2 ? RGB(250, 160, 40) : RGB(220, 110, 20);
@@ -52,7 +50,8 @@ int main(int argc, char** argv) {
     std::thread player([&] {
         HWND form = formkittest::WaitForWindow([&] {
             HWND found = FindWindowA(nullptr, "Configuration");
-            return found && IsWindowVisible(found) && GetWindowThreadProcessId(found, nullptr) == uiThread
+            return found && IsWindowVisible(found) &&
+                           GetWindowThreadProcessId(found, nullptr) == uiThread
                        ? found
                        : nullptr;
         });

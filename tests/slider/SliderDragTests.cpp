@@ -91,8 +91,7 @@ TEST_F(SliderDrag, APressStartsNoDragBeforeAnyInitNorOnAClearedSlotNorOnOtherWin
 
 TEST_F(SliderDrag, TwoSlotsWithOneWindowDragTheLaterSlot) {
     HWND window = desk->addObjectWindow(300, 100, 100, 20);
-    SliderSettings first = shaped(slider::SLIDER_HORIZONTAL, 100, 20, 10), second = first,
-                   other = first;
+    SliderSettings first = shaped(slider::SLIDER_HORIZONTAL, 100, 20, 10), second = first, other = first;
     host::HostObject a = objectFor(10, 11, desk->word(window));
     host::HostObject b = objectFor(20, 21, desk->word(window));
     host::HostObject c = objectFor(30, 31, desk->word(desk->addObjectWindow(300, 200, 100, 20)));

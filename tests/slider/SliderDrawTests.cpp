@@ -24,9 +24,11 @@ protected:
         // 2 x 2: red green / blue yellow.
         theme->writeBitmap("back.bmp", 2, 2, [](int x, int y) { return kQuadrants[y * 2 + x]; });
         // 4 x 2: a magenta row over a cyan one; 4 wide for a horizontal thumb.
-        theme->writeBitmap("thumb.bmp", 4, 2, [](int, int y) { return y == 0 ? kThumbTop : kThumbBottom; });
+        theme->writeBitmap("thumb.bmp", 4, 2,
+                           [](int, int y) { return y == 0 ? kThumbTop : kThumbBottom; });
         // 2 x 4: the same turned for a vertical thumb, magenta left, cyan right.
-        theme->writeBitmap("vthumb.bmp", 2, 4, [](int x, int) { return x == 0 ? kThumbTop : kThumbBottom; });
+        theme->writeBitmap("vthumb.bmp", 2, 4,
+                           [](int x, int) { return x == 0 ? kThumbTop : kThumbBottom; });
     }
     // Draws into a canvas of the block's size, pre-filled so untouched pixels show.
     void draw(const host::HostObject& object, SliderSettings& settings, testsupport::DibCanvas& canvas) {
@@ -157,9 +159,9 @@ TEST_F(SliderDraw, ExtremeBlocksDrawWithoutHarm) {
         int32_t thumbPos;
     };
     const Case cases[] = {
-        {0, 100, 20, 10, INT_MAX},     {0, 100, 20, 10, INT_MIN},     {1, 20, 100, 65535, INT_MAX},
-        {1, 20, 100, 65535, INT_MIN},  {0, 0, 0, 0, 0},               {1, 0, 0, 0, 0},
-        {0, 65535, 65535, 65535, -1},  {1, 1, 65535, 1, 40000},
+        {0, 100, 20, 10, INT_MAX},    {0, 100, 20, 10, INT_MIN}, {1, 20, 100, 65535, INT_MAX},
+        {1, 20, 100, 65535, INT_MIN}, {0, 0, 0, 0, 0},           {1, 0, 0, 0, 0},
+        {0, 65535, 65535, 65535, -1}, {1, 1, 65535, 1, 40000},
     };
     for (const Case& c : cases) {
         for (const char* thumb : {"<None>", "thumb.bmp"}) {

@@ -111,12 +111,10 @@ TEST_F(SliderEntries, AThumbBitmapSetsTheExtentAlongTheAxis) {
         int32_t thumbPos;
     };
     const Case cases[] = {
-        {0, "thumb.bmp", 0, 6, 3},
-        {1, "thumb.bmp", 0, 14, 100 - 7},
+        {0, "thumb.bmp", 0, 6, 3},    {1, "thumb.bmp", 0, 14, 100 - 7},
         {2, "thumb.bmp", 50, 14, 50},  // every non-zero type takes the height
-        {2, "thumb.bmp", 2, 14, 7},
-        {0, "<None>", 0, 9, 4},
-        {0, "<none>", 0, 9, 4},  // not the no-bitmap text: a file of that name is looked for
+        {2, "thumb.bmp", 2, 14, 7},   {0, "<None>", 0, 9, 4},
+        {0, "<none>", 0, 9, 4},     // not the no-bitmap text: a file of that name is looked for
         {0, "THUMB.BMP", 0, 6, 3},  // the file system decides letter case
     };
     for (const Case& c : cases) {
@@ -155,8 +153,18 @@ TEST_F(SliderEntries, MissingBrokenAndEscapingNamesLeaveTheBitmapAbsent) {
     }
 
     const std::string escapes[] = {
-        "missing.bmp", "broken.bmp", "truncated.bmp", "folder.bmp", "", "..\\escape.bmp", "../escape.bmp",
-        "sub\\inner.bmp", "sub/inner.bmp", "..", "good.bmp:alt", "Z:good.bmp",
+        "missing.bmp",
+        "broken.bmp",
+        "truncated.bmp",
+        "folder.bmp",
+        "",
+        "..\\escape.bmp",
+        "../escape.bmp",
+        "sub\\inner.bmp",
+        "sub/inner.bmp",
+        "..",
+        "good.bmp:alt",
+        "Z:good.bmp",
         std::string("Z:") + theme->themePath("good.bmp").substr(2),
     };
     for (const std::string& name : escapes) {
@@ -220,7 +228,8 @@ TEST_F(SliderEntries, ASlotByteNamingNoLiveSlotIsIgnored) {
     sliderra->init(&object, &live);
     ASSERT_EQ(live.slot, 0);
 
-    for (uint8_t slot : {uint8_t{1}, uint8_t{7}, uint8_t{99}, uint8_t{100}, uint8_t{200}, uint8_t{255}}) {
+    for (uint8_t slot :
+         {uint8_t{1}, uint8_t{7}, uint8_t{99}, uint8_t{100}, uint8_t{200}, uint8_t{255}}) {
         SliderSettings stranger = shaped(0, 100, 20, 9);
         stranger.slot = slot;
         EXPECT_EQ(sliderra->drawMsg(&object, &stranger), -1);

@@ -34,7 +34,8 @@ TEST_F(SliderFuzz, RandomBlocksCallsAndMouseTrafficNeverCrashOrWriteOutside) {
     theme->writeSolidBitmap("back.bmp", 3, 3, RGB(9, 9, 9));
     slidertest::WriteBitmapFile(theme->root() + "\\escape.bmp", 4, 4, [](int, int) { return 0; });
     slidertest::Desk desk;
-    const HWND windows[] = {desk.addObjectWindow(100, 100, 120, 40), desk.addObjectWindow(300, 100, 40, 120),
+    const HWND windows[] = {desk.addObjectWindow(100, 100, 120, 40),
+                            desk.addObjectWindow(300, 100, 40, 120),
                             desk.addObjectWindow(100, 300, 200, 200)};
 
     const uint32_t seed = testsupport::FuzzSeed(20261217);
@@ -50,8 +51,8 @@ TEST_F(SliderFuzz, RandomBlocksCallsAndMouseTrafficNeverCrashOrWriteOutside) {
     for (int round = 0; round < rounds; ++round) {
         auto& block = blocks[random() % blocks.size()];
         host::HostObject object = canvas.object(static_cast<int32_t>(random() % 4), random() % 4);
-        object.window = random() % 8 ? host::WordFromHandle(windows[random() % 3])
-                                     : static_cast<uint32_t>(random());
+        object.window =
+            random() % 8 ? host::WordFromHandle(windows[random() % 3]) : static_cast<uint32_t>(random());
         // The DC stays the canvas's: Wine's SelectObject itself faults on
         // some made-up handle values, which Windows rejects.
         switch (random() % 16) {

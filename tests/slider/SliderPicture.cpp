@@ -69,8 +69,10 @@ Placed Slider(const testsupport::PluginLibrary& sliderra, uint8_t type, const ch
     Placed placed{};
     sliderra.defaults(nullptr, &placed.settings);
     placed.settings.sliderType = type;
-    placed.settings.width = static_cast<uint16_t>(type == slider::SLIDER_HORIZONTAL ? kLength : kBreadth);
-    placed.settings.height = static_cast<uint16_t>(type == slider::SLIDER_HORIZONTAL ? kBreadth : kLength);
+    placed.settings.width =
+        static_cast<uint16_t>(type == slider::SLIDER_HORIZONTAL ? kLength : kBreadth);
+    placed.settings.height =
+        static_cast<uint16_t>(type == slider::SLIDER_HORIZONTAL ? kBreadth : kLength);
     placed.settings.backColor = RGB(255, 236, 170);
     placed.settings.thumbColor = RGB(40, 140, 60);
     slidertest::SetName(placed.settings.backBitmap, back);
@@ -91,7 +93,8 @@ int main(int argc, char** argv) {
     slidertest::HostDirectoryValue directory(theme.root());
     testsupport::PluginLibrary sliderra("Sliderra");
     if (!sliderra.loaded()) {
-        std::fprintf(stderr, "cannot load Sliderra.dll from %s\n", testsupport::PluginDirectory().c_str());
+        std::fprintf(stderr, "cannot load Sliderra.dll from %s\n",
+                     testsupport::PluginDirectory().c_str());
         return 1;
     }
 

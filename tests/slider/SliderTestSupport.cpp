@@ -181,8 +181,8 @@ void ReleaseLeft() {
 void PlausibleBlock(testsupport::GuardedBlock& block, std::mt19937& random) {
     block.randomize(random);
     auto* settings = static_cast<slider::SliderSettings*>(block.data());
-    static const char* const names[] = {"<None>", "thumb.bmp", "back.bmp", "..\\escape.bmp",
-                                        "", "missing.bmp", "<none>", "C:thumb.bmp"};
+    static const char* const names[] = {"<None>", "thumb.bmp",   "back.bmp", "..\\escape.bmp",
+                                        "",       "missing.bmp", "<none>",   "C:thumb.bmp"};
     if (random() % 2) settings->width = static_cast<uint16_t>(random() % 300);
     if (random() % 2) settings->height = static_cast<uint16_t>(random() % 300);
     if (random() % 2) settings->sliderType = static_cast<uint8_t>(random() % 3);

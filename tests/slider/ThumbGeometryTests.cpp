@@ -38,7 +38,7 @@ TEST(PlacedThumbPos, FollowsTheLevelWithinBothBounds) {
         {1, 20, 100, 11, 0, 255, 5},
         {1, 20, 100, 10, 0, 0, 95},
         {1, 20, 100, 10, 0, 128, 50},  // 100 - 50.196
-        {1, 20, 100, 10, 0, 1, 95},     // 100 - 0.39
+        {1, 20, 100, 10, 0, 1, 95},    // 100 - 0.39
         // Other types keep the stored position, raised to h only.
         {2, 100, 100, 10, 40, 255, 40},
         {2, 100, 100, 10, 3, 255, 5},
@@ -48,7 +48,8 @@ TEST(PlacedThumbPos, FollowsTheLevelWithinBothBounds) {
         {1, 0, 0, 0, 7, 255, 0},
     };
     for (const Placement& c : cases)
-        EXPECT_EQ(slider::PlacedThumbPos(c.type, c.width, c.height, c.extent, c.stored, c.level), c.expected)
+        EXPECT_EQ(slider::PlacedThumbPos(c.type, c.width, c.height, c.extent, c.stored, c.level),
+                  c.expected)
             << "type " << int{c.type} << " W " << c.width << " H " << c.height << " E " << c.extent
             << " L " << c.level;
 }
@@ -66,11 +67,13 @@ TEST(DragStep, HorizontalPositionsAndLevels) {
     std::vector<Step> cases;
     for (const DragCase& row : kHorizontalDrags)
         cases.push_back({row.p, kDragLength, kDragExtent, row.thumbPos, row.level});
-    cases.insert(cases.end(), {
-        {100000, 100, 10, 95, 255},
-        {5, 6, 2, 5, 212},  // 42.5 exactly; the extended evaluation gives 42.50000001
-        {0, 0, 0, 0, 0},    {1, 0, 0, 0, 255},
-    });
+    cases.insert(cases.end(),
+                 {
+                     {100000, 100, 10, 95, 255},
+                     {5, 6, 2, 5, 212},  // 42.5 exactly; the extended evaluation gives 42.50000001
+                     {0, 0, 0, 0, 0},
+                     {1, 0, 0, 0, 255},
+                 });
     for (const Step& c : cases) {
         const DragResult r = slider::HorizontalDragStep(c.p, c.length, c.extent);
         EXPECT_EQ(r.thumbPos, c.thumbPos) << "p " << c.p << " W " << c.length << " E " << c.extent;
@@ -82,11 +85,14 @@ TEST(DragStep, VerticalPositionsAndLevels) {
     std::vector<Step> cases;
     for (const DragCase& row : kVerticalDrags)
         cases.push_back({row.p, kDragLength, kDragExtent, row.thumbPos, row.level});
-    cases.insert(cases.end(), {
-        {-7, 100, 10, 5, 255}, {70000, 100, 10, 95, 0},
-        {0, 0, 0, 0, 255},  // height 0, extent 0: the only way to a zero divisor
-        {0, 0, 1, -1, 0},  {1, 0, 0, 0, 0},
-    });
+    cases.insert(cases.end(),
+                 {
+                     {-7, 100, 10, 5, 255},
+                     {70000, 100, 10, 95, 0},
+                     {0, 0, 0, 0, 255},  // height 0, extent 0: the only way to a zero divisor
+                     {0, 0, 1, -1, 0},
+                     {1, 0, 0, 0, 0},
+                 });
     for (const Step& c : cases) {
         const DragResult r = slider::VerticalDragStep(c.p, c.length, c.extent);
         EXPECT_EQ(r.thumbPos, c.thumbPos) << "p " << c.p << " H " << c.length << " E " << c.extent;

@@ -26,7 +26,8 @@ constexpr unsigned kDialogOneIn = 5000;
 
 class MeterDriver {
 public:
-    explicit MeterDriver(soak::Run& run) : run_(run), blocks_(kObjects, GuardedBlock(sizeof(MeterSettings))) {}
+    explicit MeterDriver(soak::Run& run)
+        : run_(run), blocks_(kObjects, GuardedBlock(sizeof(MeterSettings))) {}
 
     void calls() {
         meterra_ = std::make_unique<testsupport::InjectedPlugin>("Meterra");
@@ -94,7 +95,8 @@ private:
     }
 
     host::HostObject object(int id) {
-        host::HostObject o = soak::ObjectFor(id, run_.random(), canvas_.dc(), canvas_.width(), canvas_.height());
+        host::HostObject o =
+            soak::ObjectFor(id, run_.random(), canvas_.dc(), canvas_.width(), canvas_.height());
         if (run_.chance(8)) {
             o.width = static_cast<int32_t>(run_.below(3000)) - 100;
             o.height = static_cast<int32_t>(run_.below(3000)) - 100;
@@ -117,7 +119,8 @@ private:
             // A request queued before its object's TSUninit is not answered.
             if (!live_.count(id)) continue;
             host::HostObject o = object(id);
-            run_.call("TSDrawMsg (asked)", id, [&] { return meterra_->drawMsg(&o, blocks_[id - 1].data()); });
+            run_.call("TSDrawMsg (asked)", id,
+                      [&] { return meterra_->drawMsg(&o, blocks_[id - 1].data()); });
         }
         host_.clear();
     }
@@ -135,11 +138,14 @@ private:
             }
             break;
         case 2: uninit(live_.empty() || run_.chance(4) ? id : *live_.begin()); break;
-        case 3: run_.call("TSGetObjectSize", id, [&] { return meterra_->getObjectSize(&o, block.data()); }); break;
+        case 3:
+            run_.call("TSGetObjectSize", id, [&] { return meterra_->getObjectSize(&o, block.data()); });
+            break;
         case 4: {
             int32_t size = 0, kind = 0;
             const char* text = nullptr;
-            run_.call("TSGetPluginInfo", 0, [&] { return meterra_->getPluginInfo(&size, &text, &kind); });
+            run_.call("TSGetPluginInfo", 0,
+                      [&] { return meterra_->getPluginInfo(&size, &text, &kind); });
             break;
         }
         case 5:
@@ -158,7 +164,8 @@ private:
         const DWORD ui = GetCurrentThreadId();
         const unsigned answer = run_.below(3);
         const bool about = run_.chance(3) || everything;
-        const int swatch = run_.chance(3) || everything ? (run_.chance(2) ? IDC_METER_COLOR : IDC_BACK_COLOR) : 0;
+        const int swatch =
+            run_.chance(3) || everything ? (run_.chance(2) ? IDC_METER_COLOR : IDC_BACK_COLOR) : 0;
         const bool takeColour = run_.chance(2);
         const COLORREF colour = run_.random() & 0xFFFFFF;
         const std::string width = std::to_string(run_.below(400));
@@ -187,14 +194,19 @@ private:
                     EXPECT_TRUE(dialogs::WaitUntilGone(chooser)) << "the colour chooser closes";
                 }
             }
-            if (answer == 0) dialogs::PostClick(config, IDOK);
-            else if (answer == 1) dialogs::PostClick(config, IDCANCEL);
-            else dialogs::PostCloseBox(config);
+            if (answer == 0)
+                dialogs::PostClick(config, IDOK);
+            else if (answer == 1)
+                dialogs::PostClick(config, IDCANCEL);
+            else
+                dialogs::PostCloseBox(config);
             if (!dialogs::WaitUntil([&] { return returned.load(); })) {
                 ADD_FAILURE() << "the configuration dialog stayed open after its answer";
                 while (!returned.load()) {
-                    for (HWND left : dialogs::ThreadWindows(ui, "About Meterra")) PostMessageA(left, WM_COMMAND, IDC_ABOUT_OK, 0);
-                    for (HWND left : dialogs::ThreadWindows(ui, "Meterra Config")) PostMessageA(left, WM_COMMAND, IDCANCEL, 0);
+                    for (HWND left : dialogs::ThreadWindows(ui, "About Meterra"))
+                        PostMessageA(left, WM_COMMAND, IDC_ABOUT_OK, 0);
+                    for (HWND left : dialogs::ThreadWindows(ui, "Meterra Config"))
+                        PostMessageA(left, WM_COMMAND, IDCANCEL, 0);
                     Sleep(200);
                 }
             }

@@ -33,7 +33,8 @@ void SendButton(DWORD flags) {
 
 class SliderDriver {
 public:
-    explicit SliderDriver(soak::Run& run) : run_(run), blocks_(kObjects, GuardedBlock(sizeof(SliderSettings))) {
+    explicit SliderDriver(soak::Run& run)
+        : run_(run), blocks_(kObjects, GuardedBlock(sizeof(SliderSettings))) {
         theme_.writeSolidBitmap("thumb.bmp", 6, 14, RGB(0, 255, 0));
         theme_.writeSolidBitmap("back.bmp", 3, 3, RGB(9, 9, 9));
         slidertest::WriteBitmapFile(theme_.root() + "\\escape.bmp", 4, 4, [](int, int) { return 0; });
@@ -109,7 +110,8 @@ private:
     }
 
     host::HostObject object(int id) {
-        host::HostObject o = soak::ObjectFor(id, run_.random(), canvas_.dc(), canvas_.width(), canvas_.height());
+        host::HostObject o =
+            soak::ObjectFor(id, run_.random(), canvas_.dc(), canvas_.width(), canvas_.height());
         // The DC stays the canvas's: Wine's SelectObject itself faults on
         // some made-up handle values, which Windows rejects.
         o.window = run_.chance(8) ? static_cast<uint32_t>(run_.random())
@@ -132,7 +134,8 @@ private:
             if (!live_.count(id)) continue;
             host::HostObject o = object(id);
             o.window = host::WordFromHandle(windows_[(id - 1) % 3]);
-            run_.call("TSDrawMsg (asked)", id, [&] { return sliderra_->drawMsg(&o, blocks_[id - 1].data()); });
+            run_.call("TSDrawMsg (asked)", id,
+                      [&] { return sliderra_->drawMsg(&o, blocks_[id - 1].data()); });
         }
         host_.clear();
     }
@@ -151,8 +154,12 @@ private:
             live_.insert(id);
             break;
         case 3: uninit(live_.empty() || run_.chance(4) ? id : *live_.begin()); break;
-        case 4: run_.call("TSDefault", id, [&] { return sliderra_->defaults(nullptr, block.data()); }); break;
-        case 5: run_.call("TSGetObjectSize", id, [&] { return sliderra_->getObjectSize(&o, block.data()); }); break;
+        case 4:
+            run_.call("TSDefault", id, [&] { return sliderra_->defaults(nullptr, block.data()); });
+            break;
+        case 5:
+            run_.call("TSGetObjectSize", id, [&] { return sliderra_->getObjectSize(&o, block.data()); });
+            break;
         case 6:
             if (run_.chance(kFormOneIn / 16 + 1)) configure(id);
             break;
@@ -196,7 +203,8 @@ private:
     void configure(int id, bool everything = false) {
         const std::string width = std::to_string(run_.below(100000));
         const bool set = run_.chance(2);
-        const char* colourButton = run_.chance(3) || everything ? (run_.chance(2) ? "Button3" : "Button4") : nullptr;
+        const char* colourButton =
+            run_.chance(3) || everything ? (run_.chance(2) ? "Button3" : "Button4") : nullptr;
         const bool takeColour = run_.chance(2);
         const COLORREF colour = run_.random() & 0xFFFFFF;
         host::HostObject o = object(id);
@@ -205,20 +213,25 @@ private:
         run_.note("form answer", (set ? 1 : 0) | (colourButton ? 2 : 0));
         bool shown = false;
         run_.call("TSConfig", id, [&] {
-            return slidertest::ConfigureWhile(*sliderra_, o, settings, nullptr, [&](slidertest::FormView& form) {
-                form.type("Width", width);
-                if (colourButton) {
-                    const DWORD thread = GetWindowThreadProcessId(form.form(), nullptr);
-                    form.click(colourButton);
-                    HWND chooser = formkittest::WaitForWindow([&] { return formkittest::FindThreadDialog(thread); });
-                    if (chooser) {
-                        formkittest::SetChooserColour(chooser, colour);
-                        formkittest::Press(GetDlgItem(chooser, takeColour ? IDOK : IDCANCEL));
-                        formkittest::WaitForWindow([&] { return IsWindow(chooser) ? nullptr : form.form(); });
+            return slidertest::ConfigureWhile(
+                *sliderra_, o, settings, nullptr,
+                [&](slidertest::FormView& form) {
+                    form.type("Width", width);
+                    if (colourButton) {
+                        const DWORD thread = GetWindowThreadProcessId(form.form(), nullptr);
+                        form.click(colourButton);
+                        HWND chooser = formkittest::WaitForWindow(
+                            [&] { return formkittest::FindThreadDialog(thread); });
+                        if (chooser) {
+                            formkittest::SetChooserColour(chooser, colour);
+                            formkittest::Press(GetDlgItem(chooser, takeColour ? IDOK : IDCANCEL));
+                            formkittest::WaitForWindow(
+                                [&] { return IsWindow(chooser) ? nullptr : form.form(); });
+                        }
                     }
-                }
-                form.click(set ? "Button1" : "Button2");
-            }, &shown);
+                    form.click(set ? "Button1" : "Button2");
+                },
+                &shown);
         });
         EXPECT_TRUE(shown) << "the configuration form opened";
         run_.injectionOn();

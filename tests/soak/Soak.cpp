@@ -34,7 +34,8 @@ std::atomic<bool> runOver{false};
 
 void WriteErr(const char* text) {
     DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, static_cast<DWORD>(lstrlenA(text)), &written, nullptr);
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text, static_cast<DWORD>(lstrlenA(text)), &written,
+              nullptr);
 }
 
 // Formats into a fixed buffer and writes with WriteFile: after a crash the
@@ -43,12 +44,15 @@ void PrintLastCalls(const char* why) {
     if (lastCallsPrinted.exchange(true)) return;
     std::fflush(stdout);
     char line[256];
-    std::snprintf(line, sizeof line, "\nsoak %s FAILED: %s\nseed %lu (replay: make soak SOAK_SEED=%lu)\nthe last calls, oldest first:\n",
-                  runningPlugin, why, static_cast<unsigned long>(runningSeed),
-                  static_cast<unsigned long>(runningSeed));
+    std::snprintf(
+        line, sizeof line,
+        "\nsoak %s FAILED: %s\nseed %lu (replay: make soak SOAK_SEED=%lu)\nthe last calls, oldest first:\n",
+        runningPlugin, why, static_cast<unsigned long>(runningSeed),
+        static_cast<unsigned long>(runningSeed));
     WriteErr(line);
     const long count = logged.load();
-    for (long i = count > static_cast<long>(kLogSize) ? count - static_cast<long>(kLogSize) : 0; i < count; ++i) {
+    for (long i = count > static_cast<long>(kLogSize) ? count - static_cast<long>(kLogSize) : 0;
+         i < count; ++i) {
         const CallRecord& r = callLog[i % kLogSize];
         std::snprintf(line, sizeof line, "  #%ld %s id %ld (%lld)\n", r.number, r.what ? r.what : "?",
                       static_cast<long>(r.id), static_cast<long long>(r.detail));
@@ -191,7 +195,8 @@ void Run::finishCall(const char* what, int64_t ticks, int32_t result) {
 
 void Run::rearm() {
     armedAt_ = calls_;
-    injection::Arm(families_[below(static_cast<unsigned>(families_.size()))], 1 + static_cast<int>(below(kInjectionSpread)));
+    injection::Arm(families_[below(static_cast<unsigned>(families_.size()))],
+                   1 + static_cast<int>(below(kInjectionSpread)));
 }
 
 void Run::injectionOn() {
@@ -217,9 +222,9 @@ Counts Run::sample() const {
 void Run::checkBalance(const char* when) {
     end_ = sample();
     callSeconds_ = milliseconds(now() - startTicks_) / 1000.0;
-    EXPECT_LE(end_.gdi.others(), start_.gdi.others() + kAllowedGrowth) << "GDI objects beside the window DCs " << when;
+    EXPECT_LE(end_.gdi.others(), start_.gdi.others() + kAllowedGrowth)
+        << "GDI objects beside the window DCs " << when;
     EXPECT_LE(end_.handles, start_.handles + kAllowedGrowth) << "handles " << when;
-
 }
 
 void Run::cycles(int count, const std::function<double()>& cycle) {
@@ -237,27 +242,31 @@ void Run::cycles(int count, const std::function<double()>& cycle) {
 }
 
 void Run::report() {
-    DWORD gdiMax = std::max(start_.gdi.all, end_.gdi.all), handlesMax = std::max(start_.handles, end_.handles);
+    DWORD gdiMax = std::max(start_.gdi.all, end_.gdi.all),
+          handlesMax = std::max(start_.handles, end_.handles);
     std::string samples;
     for (const Counts& c : samples_) {
         if (c.gdi.all > gdiMax) gdiMax = c.gdi.all;
         if (c.handles > handlesMax) handlesMax = c.handles;
-        samples += (samples.empty() ? "" : ",") + std::to_string(c.calls) + ":" + std::to_string(c.gdi.all) + ":" +
-                   std::to_string(c.gdi.others()) + ":" + std::to_string(c.handles);
+        samples += (samples.empty() ? "" : ",") + std::to_string(c.calls) + ":" +
+                   std::to_string(c.gdi.all) + ":" + std::to_string(c.gdi.others()) + ":" +
+                   std::to_string(c.handles);
     }
     auto pair = [](DWORD a, DWORD b) { return std::to_string(a) + ":" + std::to_string(b); };
-    std::printf("soak-figures plugin=%s arch=%s seed=%lu calls=%ld configs=%ld injected=%ld minutes=%.2f "
-                "gdi=%s gdiMax=%lu gdiOthers=%s handles=%s handlesMax=%lu "
-                "longestMs=%.2f longestCall=%s longestConfigMs=%.0f cycles=%d slowestUnloadMs=%.2f "
-                "cycleGdi=%s cycleGdiOthers=%s cycleHandles=%s samples=%s\n",
-                plugin_.c_str(), Architecture(), static_cast<unsigned long>(CurrentOptions().seed), calls_, configs_,
-                injected_, callSeconds_ / 60.0, pair(start_.gdi.all, end_.gdi.all).c_str(),
-                static_cast<unsigned long>(gdiMax), pair(start_.gdi.others(), end_.gdi.others()).c_str(),
-                pair(start_.handles, end_.handles).c_str(), static_cast<unsigned long>(handlesMax),
-                longestMs_, longestWhat_.empty() ? "-" : longestWhat_.c_str(), longestConfigMs_, cyclesDone_,
-                slowestUnloadMs_, pair(cyclesBefore_.gdi.all, cyclesAfter_.gdi.all).c_str(),
-                pair(cyclesBefore_.gdi.others(), cyclesAfter_.gdi.others()).c_str(),
-                pair(cyclesBefore_.handles, cyclesAfter_.handles).c_str(), samples.empty() ? "-" : samples.c_str());
+    std::printf(
+        "soak-figures plugin=%s arch=%s seed=%lu calls=%ld configs=%ld injected=%ld minutes=%.2f "
+        "gdi=%s gdiMax=%lu gdiOthers=%s handles=%s handlesMax=%lu "
+        "longestMs=%.2f longestCall=%s longestConfigMs=%.0f cycles=%d slowestUnloadMs=%.2f "
+        "cycleGdi=%s cycleGdiOthers=%s cycleHandles=%s samples=%s\n",
+        plugin_.c_str(), Architecture(), static_cast<unsigned long>(CurrentOptions().seed), calls_,
+        configs_, injected_, callSeconds_ / 60.0, pair(start_.gdi.all, end_.gdi.all).c_str(),
+        static_cast<unsigned long>(gdiMax), pair(start_.gdi.others(), end_.gdi.others()).c_str(),
+        pair(start_.handles, end_.handles).c_str(), static_cast<unsigned long>(handlesMax), longestMs_,
+        longestWhat_.empty() ? "-" : longestWhat_.c_str(), longestConfigMs_, cyclesDone_,
+        slowestUnloadMs_, pair(cyclesBefore_.gdi.all, cyclesAfter_.gdi.all).c_str(),
+        pair(cyclesBefore_.gdi.others(), cyclesAfter_.gdi.others()).c_str(),
+        pair(cyclesBefore_.handles, cyclesAfter_.handles).c_str(),
+        samples.empty() ? "-" : samples.c_str());
     std::fflush(stdout);
 }
 
@@ -275,7 +284,8 @@ double MillisecondsOf(const std::function<void()>& action) {
     action();
     QueryPerformanceCounter(&after);
     QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(after.QuadPart - before.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+    return static_cast<double>(after.QuadPart - before.QuadPart) * 1000.0 /
+           static_cast<double>(frequency.QuadPart);
 }
 
 host::HostObject ObjectFor(int32_t id, uint32_t tag, HDC dc, int width, int height) {

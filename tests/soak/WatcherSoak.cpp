@@ -93,8 +93,10 @@ public:
 private:
     std::unique_ptr<GuardedBlock> newBlock() {
         auto block = std::make_unique<GuardedBlock>(sizeof(RecycleWatchSettings));
-        if (run_.chance(2)) block->randomize(run_.random);
-        else block->randomizeWords(run_.random);
+        if (run_.chance(2))
+            block->randomize(run_.random);
+        else
+            block->randomizeWords(run_.random);
         return block;
     }
     // A block whose call is over stays a while: the plug-in may hold none,
@@ -121,13 +123,15 @@ private:
     void init(RecycleWatchSettings& settings) {
         const int32_t id = nextId_++;
         host::HostObject o = object(id);
-        if (run_.call("TSInit", id, [&] { return trashwatch_->init(&o, &settings); }) == 1) live_[id] = nullptr;
+        if (run_.call("TSInit", id, [&] { return trashwatch_->init(&o, &settings); }) == 1)
+            live_[id] = nullptr;
     }
 
     void uninit(int32_t id) {
         host::HostObject o = object(id);
         std::unique_ptr<GuardedBlock> block = run_.chance(4) ? nullptr : newBlock();
-        run_.call("TSUninit", id, [&] { return trashwatch_->uninit(&o, block ? block->data() : nullptr); });
+        run_.call("TSUninit", id,
+                  [&] { return trashwatch_->uninit(&o, block ? block->data() : nullptr); });
         PostMessageA(host_.handle(), kRemoved, 0, id);
         retire(std::move(block));
         const auto it = live_.find(id);
@@ -185,7 +189,8 @@ private:
         case 5: {
             int32_t size = 0, kind = 0;
             const char* text = nullptr;
-            run_.call("TSGetPluginInfo", 0, [&] { return trashwatch_->getPluginInfo(&size, &text, &kind); });
+            run_.call("TSGetPluginInfo", 0,
+                      [&] { return trashwatch_->getPluginInfo(&size, &text, &kind); });
             break;
         }
         case 6:
@@ -240,9 +245,12 @@ private:
                 trashtest::SetControlText(dialog, IDC_CHECK_INTERVAL, interval);
                 trashtest::SetControlText(dialog, IDC_CRITICAL_LIMIT, critical);
                 trashtest::SetChecked(dialog, IDC_NOTIFY_CRITICAL, notify);
-                if (answer == 0) trashtest::Press(dialog, IDOK);
-                else if (answer == 1) trashtest::Press(dialog, IDCANCEL);
-                else PostMessageA(dialog, WM_CLOSE, 0, 0);
+                if (answer == 0)
+                    trashtest::Press(dialog, IDOK);
+                else if (answer == 1)
+                    trashtest::Press(dialog, IDCANCEL);
+                else
+                    PostMessageA(dialog, WM_CLOSE, 0, 0);
             });
             run_.call("TSConfig", id, [&] { return trashwatch_->config(&o, block->data(), nullptr); });
         }

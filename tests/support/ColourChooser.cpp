@@ -52,8 +52,9 @@ COLORREF ColourChooser::shown() const {
 }
 
 void ColourChooser::type(COLORREF colour) const {
-    const std::pair<int, int> fields[] = {
-        {COLOR_RED, GetRValue(colour)}, {COLOR_GREEN, GetGValue(colour)}, {COLOR_BLUE, GetBValue(colour)}};
+    const std::pair<int, int> fields[] = {{COLOR_RED, GetRValue(colour)},
+                                          {COLOR_GREEN, GetGValue(colour)},
+                                          {COLOR_BLUE, GetBValue(colour)}};
     // Setting the text notifies the chooser as typing does.
     for (const auto& [id, value] : fields)
         Send(GetDlgItem(window_, id), WM_SETTEXT, 0,

@@ -11,9 +11,9 @@ class ColourChooser {
 public:
     explicit ColourChooser(HWND window) : window_(window) {}
     HWND window() const { return window_; }
-    COLORREF shown() const;           // the red, green and blue fields
+    COLORREF shown() const;            // the red, green and blue fields
     void type(COLORREF colour) const;  // types into the red, green and blue fields
-    bool fullyOpen() const;           // the "define custom colours" part is already open
+    bool fullyOpen() const;            // the "define custom colours" part is already open
     void addToCustomColours() const;
     void pickCustomColour(int index) const;  // a click on custom colour `index` (0..15)
     // Posted: the chooser ends its own modal loop.

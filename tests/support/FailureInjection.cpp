@@ -61,7 +61,9 @@ T Noted(std::vector<T>& list, T value) {
 HGDIOBJ NotedGdi(HGDIOBJ object) { return Noted(gdiObjects, object); }
 
 template <typename Fn>
-Fn As(void* address) { return reinterpret_cast<Fn>(address); }
+Fn As(void* address) {
+    return reinterpret_cast<Fn>(address);
+}
 
 // ---- Memory ----------------------------------------------------------------
 
@@ -69,7 +71,9 @@ void* NoMemory() {
     errno = ENOMEM;
     return nullptr;
 }
-void* InjectMalloc(size_t size) { return Fails(Family::Memory, "malloc") ? NoMemory() : realMalloc(size); }
+void* InjectMalloc(size_t size) {
+    return Fails(Family::Memory, "malloc") ? NoMemory() : realMalloc(size);
+}
 void* InjectCalloc(size_t count, size_t size) {
     return Fails(Family::Memory, "calloc") ? NoMemory() : realCalloc(count, size);
 }
@@ -102,12 +106,12 @@ HGLOBAL WINAPI InjectGlobalAlloc(UINT flags, SIZE_T size) {
 
 // ---- GDI and USER objects ------------------------------------------------------
 
-HFONT(WINAPI* realCreateFontA)(int, int, int, int, int, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
-                               DWORD, DWORD, LPCSTR);
+HFONT(WINAPI* realCreateFontA)
+(int, int, int, int, int, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, LPCSTR);
 HBITMAP(WINAPI* realCreateDIBSection)(HDC, const BITMAPINFO*, UINT, void**, HANDLE, DWORD);
 HGDIOBJ(WINAPI* realSelectObject)(HDC, HGDIOBJ);
-HWND(WINAPI* realCreateWindowExA)(DWORD, LPCSTR, LPCSTR, DWORD, int, int, int, int, HWND, HMENU,
-                                  HINSTANCE, LPVOID);
+HWND(WINAPI* realCreateWindowExA)
+(DWORD, LPCSTR, LPCSTR, DWORD, int, int, int, int, HWND, HMENU, HINSTANCE, LPVOID);
 INT_PTR(WINAPI* realDialogBoxParamA)(HINSTANCE, LPCSTR, HWND, DLGPROC, LPARAM);
 HWND(WINAPI* realCreateDialogParamA)(HINSTANCE, LPCSTR, HWND, DLGPROC, LPARAM);
 UINT_PTR(WINAPI* realSetTimer)(HWND, UINT_PTR, UINT, TIMERPROC);
@@ -139,9 +143,9 @@ HFONT WINAPI InjectCreateFontA(int height, int width, int escapement, int orient
                                DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
                                DWORD precision, DWORD clip, DWORD quality, DWORD pitch, LPCSTR face) {
     if (Fails(Family::Objects, "CreateFontA")) return NoObject<HFONT>();
-    return static_cast<HFONT>(NotedGdi(realCreateFontA(height, width, escapement, orientation, weight,
-                                                       italic, underline, strikeOut, charSet,
-                                                       precision, clip, quality, pitch, face)));
+    return static_cast<HFONT>(
+        NotedGdi(realCreateFontA(height, width, escapement, orientation, weight, italic, underline,
+                                 strikeOut, charSet, precision, clip, quality, pitch, face)));
 }
 HFONT WINAPI InjectCreateFontIndirectA(const LOGFONTA* font) {
     if (Fails(Family::Objects, "CreateFontIndirectA")) return NoObject<HFONT>();
@@ -207,7 +211,8 @@ HANDLE WINAPI InjectCreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURI
     SetLastError(ERROR_NO_SYSTEM_RESOURCES);
     return INVALID_HANDLE_VALUE;
 }
-BOOL WINAPI InjectReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD read, LPOVERLAPPED overlapped) {
+BOOL WINAPI InjectReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD read,
+                           LPOVERLAPPED overlapped) {
     if (!Fails(Family::Files, "ReadFile")) return realReadFile(file, buffer, size, read, overlapped);
     if (read) *read = 0;
     SetLastError(ERROR_NO_SYSTEM_RESOURCES);
@@ -255,11 +260,12 @@ void PatchMethod(void* object, int index, void* wrapper) {
 }
 
 // Places in the method tables (IUnknown's three come first).
-constexpr int kNext = 3;         // IEnumIDList::Next
-constexpr int kEnumObjects = 4;  // IShellFolder::EnumObjects
-constexpr int kBindToObject = 5; // IShellFolder::BindToObject
+constexpr int kNext = 3;          // IEnumIDList::Next
+constexpr int kEnumObjects = 4;   // IShellFolder::EnumObjects
+constexpr int kBindToObject = 5;  // IShellFolder::BindToObject
 
-HRESULT STDMETHODCALLTYPE InjectNext(IEnumIDList* self, ULONG count, LPITEMIDLIST* items, ULONG* fetched) {
+HRESULT STDMETHODCALLTYPE InjectNext(IEnumIDList* self, ULONG count, LPITEMIDLIST* items,
+                                     ULONG* fetched) {
     if (Fails(Family::Shell, "IEnumIDList::Next")) {
         if (fetched) *fetched = 0;
         return E_OUTOFMEMORY;
@@ -275,11 +281,12 @@ HRESULT STDMETHODCALLTYPE InjectEnumObjects(IShellFolder* self, HWND owner, SHCO
     }
     const HRESULT result = As<HRESULT(STDMETHODCALLTYPE*)(IShellFolder*, HWND, SHCONTF, IEnumIDList**)>(
         OriginalMethod(self, kEnumObjects))(self, owner, flags, items);
-    if (SUCCEEDED(result) && items && *items) PatchMethod(*items, kNext, reinterpret_cast<void*>(&InjectNext));
+    if (SUCCEEDED(result) && items && *items)
+        PatchMethod(*items, kNext, reinterpret_cast<void*>(&InjectNext));
     return result;
 }
-HRESULT STDMETHODCALLTYPE InjectBindToObject(IShellFolder* self, PCUIDLIST_RELATIVE idList, IBindCtx* context,
-                                             REFIID iid, void** out) {
+HRESULT STDMETHODCALLTYPE InjectBindToObject(IShellFolder* self, PCUIDLIST_RELATIVE idList,
+                                             IBindCtx* context, REFIID iid, void** out) {
     if (Fails(Family::Shell, "IShellFolder::BindToObject")) {
         if (out) *out = nullptr;
         return E_OUTOFMEMORY;
@@ -324,8 +331,8 @@ HRESULT WINAPI InjectSHGetMalloc(IMalloc** allocator) {
     }
     return realSHGetMalloc(allocator);
 }
-HRESULT WINAPI InjectSHGetDataFromIDListA(IShellFolder* folder, LPCITEMIDLIST item, int format, void* data,
-                                          int size) {
+HRESULT WINAPI InjectSHGetDataFromIDListA(IShellFolder* folder, LPCITEMIDLIST item, int format,
+                                          void* data, int size) {
     if (Fails(Family::Shell, "SHGetDataFromIDListA")) return E_OUTOFMEMORY;
     return realSHGetDataFromIDListA(folder, item, format, data, size);
 }
@@ -344,15 +351,17 @@ HRESULT WINAPI InjectCoInitialize(LPVOID reserved) {
 
 // ---- Threads and synchronisation ----------------------------------------------------
 
-HANDLE(WINAPI* realCreateThread)(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD, LPDWORD);
+HANDLE(WINAPI* realCreateThread)
+(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD, LPDWORD);
 HANDLE(WINAPI* realCreateEventA)(LPSECURITY_ATTRIBUTES, BOOL, BOOL, LPCSTR);
 
-HANDLE WINAPI InjectCreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stack, LPTHREAD_START_ROUTINE start,
-                                 LPVOID param, DWORD flags, LPDWORD id) {
+HANDLE WINAPI InjectCreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stack,
+                                 LPTHREAD_START_ROUTINE start, LPVOID param, DWORD flags, LPDWORD id) {
     if (Fails(Family::Threads, "CreateThread")) return NoObject<HANDLE>();
     return realCreateThread(security, stack, start, param, flags, id);
 }
-HANDLE WINAPI InjectCreateEventA(LPSECURITY_ATTRIBUTES security, BOOL manual, BOOL initial, LPCSTR name) {
+HANDLE WINAPI InjectCreateEventA(LPSECURITY_ATTRIBUTES security, BOOL manual, BOOL initial,
+                                 LPCSTR name) {
     if (Fails(Family::Threads, "CreateEventA")) return NoObject<HANDLE>();
     return realCreateEventA(security, manual, initial, name);
 }
@@ -390,7 +399,8 @@ const testsupport::ImportWrapper* FindWrapper(const char* name) {
         WrapImport("RegOpenKeyExA", &InjectRegOpenKeyExA, &realRegOpenKeyExA),
         WrapImport("RegQueryValueExA", &InjectRegQueryValueExA, &realRegQueryValueExA),
         WrapImport("SHGetDesktopFolder", &InjectSHGetDesktopFolder, &realSHGetDesktopFolder),
-        WrapImport("SHGetSpecialFolderLocation", &InjectSHGetSpecialFolderLocation, &realSHGetSpecialFolderLocation),
+        WrapImport("SHGetSpecialFolderLocation", &InjectSHGetSpecialFolderLocation,
+                   &realSHGetSpecialFolderLocation),
         WrapImport("SHGetMalloc", &InjectSHGetMalloc, &realSHGetMalloc),
         WrapImport("SHGetDataFromIDListA", &InjectSHGetDataFromIDListA, &realSHGetDataFromIDListA),
         WrapImport("SHEmptyRecycleBinA", &InjectSHEmptyRecycleBinA, &realSHEmptyRecycleBinA),
@@ -403,8 +413,7 @@ const testsupport::ImportWrapper* FindWrapper(const char* name) {
 }
 
 template <typename T>
-void Collect(std::vector<T>& list, std::vector<std::string>& found, const char* kind,
-             bool (*alive)(T)) {
+void Collect(std::vector<T>& list, std::vector<std::string>& found, const char* kind, bool (*alive)(T)) {
     for (T value : list) {
         if (!alive(value)) continue;
         char line[64];
@@ -502,7 +511,8 @@ HMODULE LoadInjected(const std::string& name) {
 
 }  // namespace
 
-InjectedPlugin::InjectedPlugin(const std::string& name) : PluginLibrary(LoadInjected(name), &FreeWithImports) {}
+InjectedPlugin::InjectedPlugin(const std::string& name)
+    : PluginLibrary(LoadInjected(name), &FreeWithImports) {}
 
 std::vector<InjectionRun> RunWithEachFailure(const std::function<void()>& scenario,
                                              const std::function<void(const InjectionRun&)>& check,
@@ -522,7 +532,8 @@ std::vector<InjectionRun> RunWithEachFailure(const std::function<void()>& scenar
         int done = 0;
         for (int n = 1;; n += stride) {
             SCOPED_TRACE(std::string(FamilyName(family)) + " call " + std::to_string(n));
-            if (std::getenv("TS_INJECTION_TRACE")) std::fprintf(stderr, "run %s %d\n", FamilyName(family), n);
+            if (std::getenv("TS_INJECTION_TRACE"))
+                std::fprintf(stderr, "run %s %d\n", FamilyName(family), n);
             injection::Arm(family, n);
             scenario();
             injection::Disarm();
@@ -550,9 +561,7 @@ std::vector<Family> FamiliesBesideThreadLibrary() {
     return families;
 }
 
-int RunsPerFamily(int onTheTestMachine) {
-    return ScaledCount(100) >= 100 ? 0 : onTheTestMachine;
-}
+int RunsPerFamily(int onTheTestMachine) { return ScaledCount(100) >= 100 ? 0 : onTheTestMachine; }
 
 DWORD ProcessHandleCount() {
     DWORD count = 0;

@@ -66,8 +66,8 @@ struct InjectionRun {
 std::vector<InjectionRun> RunWithEachFailure(const std::function<void()>& scenario,
                                              const std::function<void(const InjectionRun&)>& check,
                                              int runsPerFamily = 0,
-                                             const std::vector<Family>& families = {std::begin(kFamilies),
-                                                                                     std::end(kFamilies)});
+                                             const std::vector<Family>& families = {
+                                                 std::begin(kFamilies), std::end(kFamilies)});
 // The checks after a run, with the DLL unloaded again: it left no object of
 // its wrappers behind and the process holds as many kernel handles as before.
 void ExpectNothingLeftAfter(const InjectionRun& run, DWORD handlesBefore);

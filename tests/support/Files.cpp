@@ -29,8 +29,8 @@ void RemoveTree(const std::string& folder) {
 
 std::string ReadFileBytes(const std::string& path) {
     std::string bytes;
-    common::UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                        OPEN_EXISTING, 0, nullptr));
+    common::UniqueFile file(
+        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     if (!file) return bytes;
     char buffer[4096];
     DWORD read = 0;

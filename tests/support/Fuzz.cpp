@@ -24,8 +24,8 @@ void GuardedBlock::randomize(std::mt19937& random) {
 }
 
 void GuardedBlock::randomizeWords(std::mt19937& random) {
-    static const int32_t extremes[] = {0, -1, 1, 2, 3, 4, 255, 256, 1024, 1025, 65535, 65536,
-                                       INT32_MIN, INT32_MAX, -1024};
+    static const int32_t extremes[] = {0,    -1,   1,     2,     3,         4,         255,  256,
+                                       1024, 1025, 65535, 65536, INT32_MIN, INT32_MAX, -1024};
     for (size_t i = 0; i + 4 <= size_; i += 4) {
         int32_t word;
         switch (random() % 4) {

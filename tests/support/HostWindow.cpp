@@ -22,8 +22,8 @@ ATOM registerClass() {
 
 HostWindow::HostWindow() {
     registerClass();
-    window_ = CreateWindowA(host::kMainWindowName, host::kMainWindowName, WS_OVERLAPPED, 0, 0, 10,
-                            10, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    window_ = CreateWindowA(host::kMainWindowName, host::kMainWindowName, WS_OVERLAPPED, 0, 0, 10, 10,
+                            nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProc));
 }

@@ -40,9 +40,9 @@ const IMAGE_DATA_DIRECTORY* Directory(HMODULE module, int entry) {
 }
 
 // Visits every import, by name or by ordinal (name nullptr, ordinal set).
-void ForEachSlot(HMODULE module,
-                 const std::function<void(const char* dll, const char* name, WORD ordinal,
-                                          void** slot)>& visit) {
+void ForEachSlot(
+    HMODULE module,
+    const std::function<void(const char* dll, const char* name, WORD ordinal, void** slot)>& visit) {
     const IMAGE_DATA_DIRECTORY* directory = Directory(module, IMAGE_DIRECTORY_ENTRY_IMPORT);
     if (!directory) return;
     BYTE* base = Base(module);
@@ -59,7 +59,8 @@ void ForEachSlot(HMODULE module,
             if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) {
                 visit(dll, nullptr, static_cast<WORD>(IMAGE_ORDINAL(names->u1.Ordinal)), slot);
             } else {
-                const auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+                const auto* byName =
+                    reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
                 visit(dll, reinterpret_cast<const char*>(byName->Name), 0, slot);
             }
         }
@@ -71,7 +72,8 @@ using EntryPoint = BOOL(WINAPI*)(HINSTANCE, DWORD, LPVOID);
 void RunTlsCallbacks(HMODULE module, DWORD reason) {
     const IMAGE_DATA_DIRECTORY* directory = Directory(module, IMAGE_DIRECTORY_ENTRY_TLS);
     if (!directory) return;
-    const auto* tls = reinterpret_cast<const IMAGE_TLS_DIRECTORY*>(Base(module) + directory->VirtualAddress);
+    const auto* tls =
+        reinterpret_cast<const IMAGE_TLS_DIRECTORY*>(Base(module) + directory->VirtualAddress);
     auto* callback = reinterpret_cast<PIMAGE_TLS_CALLBACK*>(tls->AddressOfCallBacks);
     for (; callback && *callback; ++callback) (*callback)(module, reason, nullptr);
 }
@@ -120,9 +122,9 @@ HMODULE LoadWithImports(const char* path,
         // The system DLLs stay loaded for the whole process.
         HMODULE from = GetModuleHandleA(dll);
         if (!from) from = LoadLibraryA(dll);
-        void* real = from ? reinterpret_cast<void*>(
-                                GetProcAddress(from, name ? name : MAKEINTRESOURCEA(ordinal)))
-                          : nullptr;
+        void* real =
+            from ? reinterpret_cast<void*>(GetProcAddress(from, name ? name : MAKEINTRESOURCEA(ordinal)))
+                 : nullptr;
         void* wrapper = name && real ? replacement(name, real) : nullptr;
         void* target = wrapper ? wrapper : real;
         if (!target || !WriteImportSlot(slot, target)) resolved = false;

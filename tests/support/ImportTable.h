@@ -67,8 +67,8 @@ void* PatchImport(HMODULE module, const char* name, void* replacement);
 // Loads a DLL whose imports are resolved by the caller before its start-up
 // code runs, so that a wrapper also sees the calls made while it loads:
 // replacement(name, real) gives the wrapper for an import (which then calls
-// real) or nullptr for the real function itself. Returns nullptr when the DLL cannot be mapped, an import is
-// missing or its start-up refuses (as LoadLibrary would).
+// real) or nullptr for the real function itself. Returns nullptr when the DLL cannot be mapped, an
+// import is missing or its start-up refuses (as LoadLibrary would).
 HMODULE LoadWithImports(const char* path,
                         const std::function<void*(const char* name, void* real)>& replacement);
 // Runs the DLL's detach code, as FreeLibrary would, then unmaps it.

@@ -20,5 +20,5 @@ void NTAPI JoinSuiteDesktop(PVOID, DWORD reason, PVOID) {
 
 // The runtime's TLS directory calls every callback placed between its
 // .CRT$XLA and .CRT$XLZ markers.
-extern "C" __attribute__((section(".CRT$XLY"), used))
-const PIMAGE_TLS_CALLBACK tsJoinSuiteDesktop = JoinSuiteDesktop;
+extern "C" __attribute__((section(".CRT$XLY"), used)) const PIMAGE_TLS_CALLBACK tsJoinSuiteDesktop =
+    JoinSuiteDesktop;

@@ -34,8 +34,8 @@ bool RelaunchAsWin9x(int* exitCode) {
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     std::string commandLine = GetCommandLineA();
-    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                        &startup, &process)) {
+    if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &process)) {
         *exitCode = 2;
         return true;
     }

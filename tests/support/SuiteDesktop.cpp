@@ -52,8 +52,8 @@ int main(int argc, char** argv) {
     startup.cb = sizeof startup;
     startup.lpDesktop = name;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
-                        nullptr, &startup, &process)) {
+    if (!CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                        &startup, &process)) {
         std::fprintf(stderr, "suite-desktop: cannot start %s (error %lu)\n", program.c_str(),
                      GetLastError());
         CloseDesktop(desktop);

@@ -12,8 +12,7 @@ VersionInfo::VersionInfo(const std::string& path) {
 const VS_FIXEDFILEINFO* VersionInfo::fixed() const {
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
-    if (!present() ||
-        !VerQueryValueA(data_.data(), "\\", reinterpret_cast<void**>(&fixed), &length) ||
+    if (!present() || !VerQueryValueA(data_.data(), "\\", reinterpret_cast<void**>(&fixed), &length) ||
         length < sizeof(VS_FIXEDFILEINFO))
         return nullptr;
     return fixed;

@@ -17,7 +17,8 @@ TEST(ColourChooser, StartsAtTheGivenColourAndReturnsTheChoiceOnlyWhenConfirmed) 
         {"confirmed", IDOK, true, RGB(200, 150, 5)},
         {"cancelled", IDCANCEL, false, RGB(12, 34, 56)},
     };
-    HWND owner = CreateWindowA("STATIC", "owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND owner =
+        CreateWindowA("STATIC", "owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     for (const auto& c : cases) {
         COLORREF shown = 0;
         HWND chooserOwner = nullptr;

@@ -118,12 +118,9 @@ TEST_F(FormFixture, BuildsRealControlsWhereTheLayoutPutsThem) {
         RECT place;  // on the form's client area; a group's place adds to its children's
     };
     const Expected controls[] = {
-        {"Caption", "Static", {4, 1, 64, 14}},
-        {"Name", "Edit", {1, 15, 74, 36}},
-        {"Go", "Button", {0, 70, 40, 90}},
-        {"Stop", "Button", {40, 70, 80, 90}},
-        {"Box", "Button", {100, -2, 250, 148}},
-        {"Preview", "FormkitPaintBox", {108, 18, 208, 78}},
+        {"Caption", "Static", {4, 1, 64, 14}},  {"Name", "Edit", {1, 15, 74, 36}},
+        {"Go", "Button", {0, 70, 40, 90}},      {"Stop", "Button", {40, 70, 80, 90}},
+        {"Box", "Button", {100, -2, 250, 148}}, {"Preview", "FormkitPaintBox", {108, 18, 208, 78}},
     };
     for (const auto& c : controls) {
         HWND window = control(c.name);
@@ -205,7 +202,8 @@ TEST_F(FormFixture, ComboKeepsEntriesInOrderAndSelectsByIndex) {
         EXPECT_EQ(choice.itemIndex(), c.selected) << "select " << c.select;
     }
     Drain();
-    for (const auto& e : form.events) EXPECT_NE(e, "Changed:Choice") << "selecting from code is no change event";
+    for (const auto& e : form.events)
+        EXPECT_NE(e, "Changed:Choice") << "selecting from code is no change event";
 }
 
 TEST_F(FormFixture, AKeyThatPicksAnEntryIsAChangeEvent) {
@@ -292,8 +290,10 @@ TEST(Form, RefusesALayoutItsHandlersDoNotFitAndLeavesNothing) {
         std::string line;
         const char* error;
     } cases[] = {
-        {"unknown handler", "button B Sample 0 0 9 9 \"B\" click=Missing\n", "B: no handler 'Missing' for its click"},
-        {"handler of another shape", "button B Sample 0 0 9 9 \"B\" click=Typed\n", "B: no handler 'Typed' for its click"},
+        {"unknown handler", "button B Sample 0 0 9 9 \"B\" click=Missing\n",
+         "B: no handler 'Missing' for its click"},
+        {"handler of another shape", "button B Sample 0 0 9 9 \"B\" click=Typed\n",
+         "B: no handler 'Typed' for its click"},
         {"close bound to a click handler", "", "Sample: no handler 'Clicked' for its close"},
     };
     for (const auto& c : cases) {

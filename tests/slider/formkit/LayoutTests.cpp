@@ -45,7 +45,7 @@ TEST(Layout, ReadsEveryControlWithItsPlaceTextAndEvents) {
     EXPECT_EQ(form.events[1].event, "close");
     EXPECT_EQ(form.events[1].handler, "Closing");
 
-    const ControlKind kinds[] = {ControlKind::Label, ControlKind::Edit, ControlKind::Combo,
+    const ControlKind kinds[] = {ControlKind::Label,  ControlKind::Edit,  ControlKind::Combo,
                                  ControlKind::Button, ControlKind::Group, ControlKind::PaintBox};
     for (size_t i = 1; i < controls.size(); ++i) EXPECT_EQ(controls[i].kind, kinds[i - 1]) << i;
 
@@ -75,7 +75,8 @@ TEST(Layout, RefusesADamagedLayoutNamingTheLine) {
     const Damaged cases[] = {
         {"empty", "", "no form"},
         {"only comments", "# nothing\n\n", "no form"},
-        {"control before the form", "label L F 0 0 1 1 \"x\"\n" + form, "line 1: the first line must be the form"},
+        {"control before the form", "label L F 0 0 1 1 \"x\"\n" + form,
+         "line 1: the first line must be the form"},
         {"two forms", form + "form G - 0 0 1 1 \"G\"\n", "line 2: only one form"},
         {"unknown kind", form + "slider S F 0 0 1 1 \"x\"\n", "line 2: unknown kind"},
         {"too few fields", form + "label L F 0 0 1 1\n", "line 2: a control needs"},
@@ -84,8 +85,10 @@ TEST(Layout, RefusesADamagedLayoutNamingTheLine) {
         {"quote glued to a word", form + "label L F 0 0 1 1 \"x\"y\n", "line 2: no blank"},
         {"word glued to a quote", form + "label L F 0 0 1 1 a\"x\"\n", "line 2: quote inside"},
         {"unknown parent", form + "label L G 0 0 1 1 \"x\"\n", "line 2: parent 'G'"},
-        {"parent declared later", form + "label L G 0 0 1 1 \"x\"\ngroup G F 0 0 9 9 \"\"\n", "line 2: parent"},
-        {"parent is no container", form + "label L F 0 0 1 1 \"\"\nlabel M L 0 0 1 1 \"\"\n", "line 3: parent"},
+        {"parent declared later", form + "label L G 0 0 1 1 \"x\"\ngroup G F 0 0 9 9 \"\"\n",
+         "line 2: parent"},
+        {"parent is no container", form + "label L F 0 0 1 1 \"\"\nlabel M L 0 0 1 1 \"\"\n",
+         "line 3: parent"},
         {"form with a parent", "form F X 0 0 10 10 \"F\"\n", "line 1: the form has no parent"},
         {"duplicate name", form + "label F F 0 0 1 1 \"x\"\n", "line 2: name 'F' used twice"},
         {"bad name", form + "label 9a F 0 0 1 1 \"x\"\n", "line 2: bad name"},
@@ -95,14 +98,19 @@ TEST(Layout, RefusesADamagedLayoutNamingTheLine) {
         {"endless digits", form + "label L F 0 0 99999999999999999999 1 \"x\"\n", "line 2: bad width"},
         {"place beyond the bound", form + "label L F 20000 0 1 1 \"x\"\n", "line 2: left out of range"},
         {"lone minus", form + "label L F - 0 1 1 \"x\"\n", "line 2: bad left"},
-        {"event of another kind", form + "label L F 0 0 1 1 \"x\" click=Go\n", "line 2: 'click' does not apply"},
-        {"unknown key", form + "button B F 0 0 1 1 \"x\" colour=red\n", "line 2: 'colour' does not apply"},
-        {"event twice", form + "button B F 0 0 1 1 \"x\" click=A click=B\n", "line 2: click bound twice"},
-        {"handler not a name", form + "button B F 0 0 1 1 \"x\" click=\"A B\"\n", "line 2: bad handler name"},
+        {"event of another kind", form + "label L F 0 0 1 1 \"x\" click=Go\n",
+         "line 2: 'click' does not apply"},
+        {"unknown key", form + "button B F 0 0 1 1 \"x\" colour=red\n",
+         "line 2: 'colour' does not apply"},
+        {"event twice", form + "button B F 0 0 1 1 \"x\" click=A click=B\n",
+         "line 2: click bound twice"},
+        {"handler not a name", form + "button B F 0 0 1 1 \"x\" click=\"A B\"\n",
+         "line 2: bad handler name"},
         {"key without value", "form F - 0 0 10 10 \"F\" create=\n", "line 1: bad handler name"},
         {"value without key", form + "button B F 0 0 1 1 \"x\" =A\n", "line 2: '=' without a key"},
         {"stray word", form + "button B F 0 0 1 1 \"x\" more\n", "line 2: unexpected 'more'"},
-        {"font height zero", "form F - 0 0 10 10 \"F\" fontheight=0\n", "line 1: font height out of range"},
+        {"font height zero", "form F - 0 0 10 10 \"F\" fontheight=0\n",
+         "line 1: font height out of range"},
         {"NUL inside", form + std::string("label L F 0 0 1 1 \"a\0b\"\n", 24), "line 2: NUL byte"},
     };
     for (const auto& c : cases) {

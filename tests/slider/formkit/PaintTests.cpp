@@ -52,8 +52,8 @@ TEST(Picture, AFailedLoadKeepsThePreviousImage) {
     formkit::Picture picture;
     ASSERT_TRUE(picture.loadFromFile(folder.path("good.bmp")));
     const HBITMAP before = picture.bitmap();
-    const char* failing[] = {"missing.bmp", "short.bmp", "garbage.bmp", "lying.bmp", "empty.bmp",
-                             "picture.png", "folder.bmp", "<None>", "noextension", ""};
+    const char* failing[] = {"missing.bmp", "short.bmp",  "garbage.bmp", "lying.bmp",   "empty.bmp",
+                             "picture.png", "folder.bmp", "<None>",      "noextension", ""};
     for (const char* name : failing) {
         EXPECT_FALSE(picture.loadFromFile(folder.path(name))) << name;
         EXPECT_EQ(picture.bitmap(), before) << name;
@@ -96,7 +96,8 @@ std::string TwoColours8(int w, int h) {  // palette of 2, pixel index x % 2
 std::string Core24(int w, int h) {
     const std::string modern = BitmapBytes(w, h, Where);
     std::string s = modern.substr(0, 26) + modern.substr(54);
-    Put32(s, 10, 26), Put32(s, 14, 12), Put16(s, 18, static_cast<uint16_t>(w)), Put16(s, 20, static_cast<uint16_t>(h));
+    Put32(s, 10, 26), Put32(s, 14, 12), Put16(s, 18, static_cast<uint16_t>(w)),
+        Put16(s, 20, static_cast<uint16_t>(h));
     Put16(s, 22, 1), Put16(s, 24, 24);
     return s;
 }
@@ -123,7 +124,8 @@ TEST(Picture, ReadsTheUsualFormsOfBitmapFile) {
         testsupport::DibCanvas dib(c.w, c.h);
         formkit::Canvas(dib.dc()).draw(0, 0, picture);
         for (int y = 0; y < c.h; ++y)
-            for (int x = 0; x < c.w; ++x) ASSERT_EQ(dib.pixel(x, y), c.pixel(x, y)) << c.name << " " << x << "," << y;
+            for (int x = 0; x < c.w; ++x)
+                ASSERT_EQ(dib.pixel(x, y), c.pixel(x, y)) << c.name << " " << x << "," << y;
     }
 }
 
@@ -147,7 +149,10 @@ TEST(Picture, RefusesBitmapFilesWhoseSizesDoNotFit) {
         {"odd header size", [](std::string& s) { Put32(s, 14, 20); }},
         {"two planes", [](std::string& s) { Put16(s, 26, 2); }},
         {"seven bits", [](std::string& s) { Put16(s, 28, 7); }},
-        {"run-length top-down", [](std::string& s) { Put16(s, 28, 8), Put32(s, 30, BI_RLE8), Put32(s, 22, static_cast<uint32_t>(-5)); }},
+        {"run-length top-down",
+         [](std::string& s) {
+             Put16(s, 28, 8), Put32(s, 30, BI_RLE8), Put32(s, 22, static_cast<uint32_t>(-5));
+         }},
         {"palette beyond the end", [](std::string& s) { Put16(s, 28, 8), Put32(s, 46, 200); }},
         {"bit fields of 24 bits", [](std::string& s) { Put32(s, 30, BI_BITFIELDS); }},
         {"cut in the pixels", [](std::string& s) { s.resize(s.size() - 1); }},
@@ -166,13 +171,15 @@ TEST(Picture, RefusesBitmapFilesWhoseSizesDoNotFit) {
 
 TEST(Picture, SurvivesRandomlyDamagedHeaders) {
     std::mt19937 random(testsupport::FuzzSeed(4242));
-    const std::string sources[] = {BitmapBytes(5, 5, Where), TopDown32(3, 3), TwoColours8(4, 2), Core24(2, 2)};
+    const std::string sources[] = {BitmapBytes(5, 5, Where), TopDown32(3, 3), TwoColours8(4, 2),
+                                   Core24(2, 2)};
     formkittest::TempFolder folder;
     int loaded = 0;
     const int rounds = testsupport::ScaledCount(1500);
     for (int round = 0; round < rounds; ++round) {
         std::string bytes = sources[round % 4];
-        for (int e = 0; e < 3; ++e) bytes[random() % std::min<size_t>(bytes.size(), 70)] = static_cast<char>(random());
+        for (int e = 0; e < 3; ++e)
+            bytes[random() % std::min<size_t>(bytes.size(), 70)] = static_cast<char>(random());
         if (random() % 4 == 0) bytes.resize(random() % bytes.size());
         folder.write("fuzz.bmp", bytes);
         formkit::Picture picture;
@@ -191,9 +198,7 @@ TEST(Canvas, DrawsAPictureUnscaledAtAPointAndCutsAtTheEdges) {
     formkit::Picture picture;
     ASSERT_TRUE(picture.loadFromFile(folder.path("p.bmp")));
 
-    const struct {
-        int x, y;
-    } places[] = {{0, 0}, {3, 2}, {-4, -3}, {15, 10}};
+    const struct { int x, y; } places[] = {{0, 0}, {3, 2}, {-4, -3}, {15, 10}};
     for (const auto& at : places) {
         testsupport::DibCanvas dib(20, 12);
         dib.fill(RGB(1, 1, 1));

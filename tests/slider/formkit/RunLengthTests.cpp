@@ -40,7 +40,8 @@ std::string BitmapFile(int w, int h, int bits, uint32_t compression, const std::
     Put16(s, 26, 1), Put16(s, 28, static_cast<uint16_t>(bits)), Put32(s, 30, compression);
     Put32(s, 34, static_cast<uint32_t>(data.size())), Put32(s, 46, colourCount);
     for (uint32_t i = 0; i < entries && i < 4; ++i)
-        Put32(s, 54 + 4 * i, (GetRValue(kPalette[i]) << 16) | (GetGValue(kPalette[i]) << 8) | GetBValue(kPalette[i]));
+        Put32(s, 54 + 4 * i,
+              (GetRValue(kPalette[i]) << 16) | (GetGValue(kPalette[i]) << 8) | GetBValue(kPalette[i]));
     Put32(s, 2, static_cast<uint32_t>(s.size() + data.size()));
     return s + data;
 }
@@ -53,8 +54,10 @@ std::string Uncompressed(int w, int h, int bits, const std::vector<std::vector<i
         for (int x = 0; x < w; ++x) {
             const int v = rows[y][x];
             char& byte = data[(h - 1 - y) * stride + (bits == 8 ? x : x / 2)];
-            if (bits == 8) byte = static_cast<char>(v);
-            else byte = static_cast<char>(x % 2 ? (byte & 0xF0) | v : (byte & 0x0F) | (v << 4));
+            if (bits == 8)
+                byte = static_cast<char>(v);
+            else
+                byte = static_cast<char>(x % 2 ? (byte & 0xF0) | v : (byte & 0x0F) | (v << 4));
         }
     return BitmapFile(w, h, bits, BI_RGB, data);
 }
@@ -92,7 +95,8 @@ std::vector<std::vector<COLORREF>> Colours(const std::vector<std::vector<int>>& 
 }
 
 // 6 x 3, top row first.
-const std::vector<std::vector<int>> kPicture = {{1, 1, 1, 2, 3, 0}, {3, 3, 3, 3, 3, 3}, {2, 1, 2, 1, 0, 0}};
+const std::vector<std::vector<int>> kPicture = {
+    {1, 1, 1, 2, 3, 0}, {3, 3, 3, 3, 3, 3}, {2, 1, 2, 1, 0, 0}};
 
 struct Case {
     const char* what;
@@ -104,27 +108,30 @@ struct Case {
 TEST(RunLength, WellFormedFilesDrawExactlyTheirUncompressedPicture) {
     const Case cases[] = {
         {"RLE8 runs and an absolute run", 8,
-         Bytes({1, 2, 1, 1, 0, 3, 2, 1, 0, 0, 1, 0, 0, 0,  // bottom row: 2, 1, absolute 2 1 0 (padded), 0
-                6, 3, 0, 0,                                // middle row: six 3
-                3, 1, 1, 2, 1, 3, 1, 0, 0, 1}),            // top row: 1 1 1, 2, 3, 0; end of bitmap
+         Bytes({1, 2, 1, 1, 0, 3, 2, 1, 0, 0,
+                1, 0, 0, 0,                      // bottom row: 2, 1, absolute 2 1 0 (padded), 0
+                6, 3, 0, 0,                      // middle row: six 3
+                3, 1, 1, 2, 1, 3, 1, 0, 0, 1}),  // top row: 1 1 1, 2, 3, 0; end of bitmap
          kPicture},
         {"RLE8 rows ended early by end of line and end of bitmap", 8,
-         Bytes({1, 2, 1, 1, 1, 2, 1, 1, 0, 0,  // bottom row: 2 1 2 1, the rest by end of line
-                6, 3, 0, 0,
-                3, 1, 1, 2, 1, 3, 0, 1}),      // top: 1 1 1 2 3, the last by end of bitmap
+         Bytes({1, 2, 1, 1, 1, 2, 1, 1, 0, 0,          // bottom row: 2 1 2 1, the rest by end of line
+                6, 3, 0, 0, 3, 1, 1, 2, 1, 3, 0, 1}),  // top: 1 1 1 2 3, the last by end of bitmap
          kPicture},
-        {"RLE8 whose delta skips a row", 8,
-         Bytes({0, 2, 0, 1, 6, 3, 0, 0, 3, 1, 1, 2, 1, 3, 0, 1}),  // delta (0, 1): the bottom row stays 0
+        {"RLE8 whose delta skips a row",
+         8,
+         Bytes(
+             {0, 2, 0, 1, 6, 3, 0, 0, 3, 1, 1, 2, 1, 3, 0, 1}),  // delta (0, 1): the bottom row stays 0
          {{1, 1, 1, 2, 3, 0}, {3, 3, 3, 3, 3, 3}, {0, 0, 0, 0, 0, 0}}},
         {"RLE4 runs and an absolute run", 4,
-         Bytes({4, 0x21, 2, 0, 0, 0,       // bottom: 2 1 2 1, then 0 0
-                6, 0x33, 0, 0,             // middle: six 3
+         Bytes({4, 0x21, 2, 0, 0,    0,                   // bottom: 2 1 2 1, then 0 0
+                6, 0x33, 0, 0,                            // middle: six 3
                 3, 0x11, 0, 3, 0x23, 0x00, 0, 0, 0, 1}),  // top: 1 1 1, absolute 2 3 0
          kPicture},
     };
     for (const Case& c : cases) {
         bool loaded = false, twinLoaded = false;
-        const auto drawn = Drawn(BitmapFile(6, 3, c.bits, c.bits == 8 ? BI_RLE8 : BI_RLE4, c.data), 6, 3, &loaded);
+        const auto drawn =
+            Drawn(BitmapFile(6, 3, c.bits, c.bits == 8 ? BI_RLE8 : BI_RLE4, c.data), 6, 3, &loaded);
         const auto twin = Drawn(Uncompressed(6, 3, c.bits, c.rows), 6, 3, &twinLoaded);
         ASSERT_TRUE(loaded) << c.what;
         ASSERT_TRUE(twinLoaded) << c.what;
@@ -135,36 +142,63 @@ TEST(RunLength, WellFormedFilesDrawExactlyTheirUncompressedPicture) {
 
 TEST(RunLength, DamagedFilesDrawWhatWasDecodedClippedToTheBitmap) {
     const Case cases[] = {
-        {"an RLE8 run past the row end", 8, Bytes({9, 1, 0, 0, 2, 2, 0, 1}),
+        {"an RLE8 run past the row end",
+         8,
+         Bytes({9, 1, 0, 0, 2, 2, 0, 1}),
          {{0, 0, 0, 0, 0, 0}, {2, 2, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 1}}},
-        {"an RLE8 absolute run past the row end", 8, Bytes({0, 8, 1, 2, 3, 1, 2, 3, 1, 2, 0, 0, 1, 3, 0, 1}),
+        {"an RLE8 absolute run past the row end",
+         8,
+         Bytes({0, 8, 1, 2, 3, 1, 2, 3, 1, 2, 0, 0, 1, 3, 0, 1}),
          {{0, 0, 0, 0, 0, 0}, {3, 0, 0, 0, 0, 0}, {1, 2, 3, 1, 2, 3}}},
-        {"an RLE8 delta past the bottom", 8, Bytes({6, 2, 0, 0, 0, 2, 1, 9, 6, 3, 0, 1}),
+        {"an RLE8 delta past the bottom",
+         8,
+         Bytes({6, 2, 0, 0, 0, 2, 1, 9, 6, 3, 0, 1}),
          {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {2, 2, 2, 2, 2, 2}}},
-        {"an RLE8 delta past the row end", 8, Bytes({0, 2, 30, 0, 2, 1, 0, 0, 6, 3, 0, 1}),
+        {"an RLE8 delta past the row end",
+         8,
+         Bytes({0, 2, 30, 0, 2, 1, 0, 0, 6, 3, 0, 1}),
          {{0, 0, 0, 0, 0, 0}, {3, 3, 3, 3, 3, 3}, {0, 0, 0, 0, 0, 0}}},
-        {"RLE8 rows beyond the bottom", 8, Bytes({6, 1, 0, 0, 6, 2, 0, 0, 6, 3, 0, 0, 6, 1, 0, 0, 6, 2, 0, 1}),
+        {"RLE8 rows beyond the bottom",
+         8,
+         Bytes({6, 1, 0, 0, 6, 2, 0, 0, 6, 3, 0, 0, 6, 1, 0, 0, 6, 2, 0, 1}),
          {{3, 3, 3, 3, 3, 3}, {2, 2, 2, 2, 2, 2}, {1, 1, 1, 1, 1, 1}}},
-        {"RLE8 cut in a run", 8, Bytes({6, 1, 0, 0, 6}),
+        {"RLE8 cut in a run",
+         8,
+         Bytes({6, 1, 0, 0, 6}),
          {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 1}}},
-        {"RLE8 cut in an absolute run", 8, Bytes({6, 1, 0, 0, 0, 6, 2, 3}),
+        {"RLE8 cut in an absolute run",
+         8,
+         Bytes({6, 1, 0, 0, 0, 6, 2, 3}),
          {{0, 0, 0, 0, 0, 0}, {2, 3, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 1}}},
-        {"RLE8 cut in a delta", 8, Bytes({6, 1, 0, 0, 0, 2, 1}),
+        {"RLE8 cut in a delta",
+         8,
+         Bytes({6, 1, 0, 0, 0, 2, 1}),
          {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 1}}},
-        {"RLE8 without an end", 8, Bytes({6, 1}),
+        {"RLE8 without an end",
+         8,
+         Bytes({6, 1}),
          {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 1}}},
-        {"RLE8 with no data at all", 8, Bytes({}),
+        {"RLE8 with no data at all",
+         8,
+         Bytes({}),
          {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}}},
-        {"an RLE4 run past the row end", 4, Bytes({11, 0x12, 0, 1}),
+        {"an RLE4 run past the row end",
+         4,
+         Bytes({11, 0x12, 0, 1}),
          {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {1, 2, 1, 2, 1, 2}}},
-        {"an RLE4 absolute run past the row end and cut", 4, Bytes({0, 9, 0x12, 0x31, 0x23}),
+        {"an RLE4 absolute run past the row end and cut",
+         4,
+         Bytes({0, 9, 0x12, 0x31, 0x23}),
          {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {1, 2, 3, 1, 2, 3}}},
-        {"RLE4 with a delta past the bottom", 4, Bytes({6, 0x33, 0, 0, 0, 2, 0, 7, 6, 0x11}),
+        {"RLE4 with a delta past the bottom",
+         4,
+         Bytes({6, 0x33, 0, 0, 0, 2, 0, 7, 6, 0x11}),
          {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {3, 3, 3, 3, 3, 3}}},
     };
     for (const Case& c : cases) {
         bool loaded = false;
-        const auto drawn = Drawn(BitmapFile(6, 3, c.bits, c.bits == 8 ? BI_RLE8 : BI_RLE4, c.data), 6, 3, &loaded);
+        const auto drawn =
+            Drawn(BitmapFile(6, 3, c.bits, c.bits == 8 ? BI_RLE8 : BI_RLE4, c.data), 6, 3, &loaded);
         ASSERT_TRUE(loaded) << c.what;
         EXPECT_EQ(drawn, Colours(c.rows)) << c.what;
     }
@@ -182,7 +216,8 @@ TEST(RunLength, AColourCountBeyondTheBitsIsClampedNotRefused) {
         {4, 17, Bytes({6, 0x33, 0, 0, 6, 0x33, 0, 0, 6, 0x33, 0, 1})},
     };
     for (const auto& c : cases) {
-        const std::string bytes = BitmapFile(6, 3, c.bits, c.bits == 8 ? BI_RLE8 : BI_RLE4, c.data, c.claimed);
+        const std::string bytes =
+            BitmapFile(6, 3, c.bits, c.bits == 8 ? BI_RLE8 : BI_RLE4, c.data, c.claimed);
         bool loaded = false;
         const auto drawn = Drawn(bytes, 6, 3, &loaded);
         ASSERT_TRUE(loaded) << c.bits << " bits claiming " << c.claimed;
@@ -207,7 +242,8 @@ TEST(RunLength, SurvivesRandomlyDamagedRuns) {
         const int bits = round % 2 ? 8 : 4;
         std::string data(random() % 64, '\0');
         for (char& byte : data) byte = static_cast<char>(random() % 4 == 0 ? 0 : random() % 12);
-        std::string bytes = BitmapFile(1 + random() % 9, 1 + random() % 9, bits, bits == 8 ? BI_RLE8 : BI_RLE4, data);
+        std::string bytes =
+            BitmapFile(1 + random() % 9, 1 + random() % 9, bits, bits == 8 ? BI_RLE8 : BI_RLE4, data);
         if (random() % 3 == 0) Put32(bytes, 34, random());  // a size that lies
         folder.write("fuzz.bmp", bytes);
         formkit::Picture picture;

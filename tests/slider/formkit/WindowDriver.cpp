@@ -46,7 +46,9 @@ std::string WindowText(HWND window) {
 
 COLORREF ChooserColour(HWND chooser) { return testsupport::ColourChooser(chooser).shown(); }
 
-void SetChooserColour(HWND chooser, COLORREF colour) { testsupport::ColourChooser(chooser).type(colour); }
+void SetChooserColour(HWND chooser, COLORREF colour) {
+    testsupport::ColourChooser(chooser).type(colour);
+}
 
 void Press(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
 
