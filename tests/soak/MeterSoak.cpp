@@ -24,14 +24,13 @@ using namespace std::chrono_literals;
 constexpr int kObjects = 8;
 constexpr unsigned kDialogOneIn = 5000;
 
-class MeterDriver {
+class MeterDriver : soak::DrawnObjects {
 public:
-    explicit MeterDriver(soak::Run& run)
-        : run_(run), blocks_(kObjects, GuardedBlock(sizeof(MeterSettings))) {}
+    explicit MeterDriver(soak::Run& run) : DrawnObjects(run, kObjects, sizeof(MeterSettings)) {}
 
     void calls() {
-        meterra_ = std::make_unique<testsupport::InjectedPlugin>("Meterra");
-        ASSERT_TRUE(meterra_->loaded());
+        plugin_ = std::make_unique<testsupport::InjectedPlugin>("Meterra");
+        ASSERT_TRUE(plugin_->loaded());
         for (int i = 0; i < kObjects; ++i) plausible(i);
         // Wine fills caches of its own (window DCs) at the first dialogs.
         configure(1, true);
@@ -40,7 +39,7 @@ public:
         while (run_.more()) step();
         run_.injectionOff();
         for (int id : std::set<int>(live_)) uninit(id);
-        meterra_.reset();
+        plugin_.reset();
         testsupport::PumpMessages(100ms);
         host_.clear();
     }
@@ -83,7 +82,7 @@ private:
         case 1: block.randomizeWords(run_.random); return;
         default: break;
         }
-        run_.call("TSDefault", index + 1, [&] { return meterra_->defaults(nullptr, block.data()); });
+        run_.call("TSDefault", index + 1, [&] { return plugin_->defaults(nullptr, block.data()); });
         MeterSettings& s = settings(index);
         s.monitor = static_cast<int32_t>(run_.below(meter::MONITOR_KINDS + 1));
         s.style = static_cast<int32_t>(run_.below(5));
@@ -94,7 +93,7 @@ private:
         s.fillGraph = static_cast<int32_t>(run_.below(2));
     }
 
-    host::HostObject object(int id) {
+    host::HostObject object(int id) override {
         host::HostObject o =
             soak::ObjectFor(id, run_.random(), canvas_.dc(), canvas_.width(), canvas_.height());
         if (run_.chance(8)) {
@@ -102,27 +101,6 @@ private:
             o.height = static_cast<int32_t>(run_.below(3000)) - 100;
         }
         return o;
-    }
-
-    void uninit(int id) {
-        host::HostObject o = object(id);
-        run_.call("TSUninit", id, [&] { return meterra_->uninit(&o, blocks_[id - 1].data()); });
-        live_.erase(id);
-    }
-
-    // Tesselon answers each redraw request with a draw of that object.
-    void pump() {
-        run_.note("pump");
-        soak::PumpQueued();
-        for (const auto& request : host_.messagesOf(host::kRedrawRequest)) {
-            const int id = static_cast<int>(request.lParam);
-            // A request queued before its object's TSUninit is not answered.
-            if (!live_.count(id)) continue;
-            host::HostObject o = object(id);
-            run_.call("TSDrawMsg (asked)", id,
-                      [&] { return meterra_->drawMsg(&o, blocks_[id - 1].data()); });
-        }
-        host_.clear();
     }
 
     void step() {
@@ -133,19 +111,18 @@ private:
         case 0: plausible(id - 1); break;
         case 1:
             if (!live_.count(id)) {
-                run_.call("TSInit", id, [&] { return meterra_->init(&o, block.data()); });
+                run_.call("TSInit", id, [&] { return plugin_->init(&o, block.data()); });
                 live_.insert(id);
             }
             break;
         case 2: uninit(live_.empty() || run_.chance(4) ? id : *live_.begin()); break;
         case 3:
-            run_.call("TSGetObjectSize", id, [&] { return meterra_->getObjectSize(&o, block.data()); });
+            run_.call("TSGetObjectSize", id, [&] { return plugin_->getObjectSize(&o, block.data()); });
             break;
         case 4: {
             int32_t size = 0, kind = 0;
             const char* text = nullptr;
-            run_.call("TSGetPluginInfo", 0,
-                      [&] { return meterra_->getPluginInfo(&size, &text, &kind); });
+            run_.call("TSGetPluginInfo", 0, [&] { return plugin_->getPluginInfo(&size, &text, &kind); });
             break;
         }
         case 5:
@@ -153,7 +130,7 @@ private:
         case 7:
             if (run_.chance(kDialogOneIn / 12 + 1)) configure(id);
             break;
-        default: run_.call("TSDrawMsg", id, [&] { return meterra_->drawMsg(&o, block.data()); }); break;
+        default: run_.call("TSDrawMsg", id, [&] { return plugin_->drawMsg(&o, block.data()); }); break;
         }
         EXPECT_TRUE(block.guardsIntact()) << "object " << id << " after call " << run_.calls();
     }
@@ -213,27 +190,13 @@ private:
         });
         host::HostObject o = object(id);
         run_.note("dialog answer", static_cast<int64_t>(answer) | (about ? 16 : 0) | (swatch ? 32 : 0));
-        run_.call("TSConfig", id, [&] { return meterra_->config(&o, blocks_[id - 1].data(), nullptr); });
+        run_.call("TSConfig", id, [&] { return plugin_->config(&o, blocks_[id - 1].data(), nullptr); });
         returned = true;
         user.join();
         run_.injectionOn();
     }
-
-    soak::Run& run_;
-    testsupport::HostWindow host_;
-    testsupport::DibCanvas canvas_{64, 64};
-    std::vector<GuardedBlock> blocks_;
-    std::unique_ptr<testsupport::InjectedPlugin> meterra_;
-    std::set<int> live_;
 };
 
-TEST(Soak, Meterra) {
-    soak::Run run("Meterra");
-    MeterDriver driver(run);
-    driver.calls();
-    run.checkBalance("after the calls");
-    run.cycles(soak::CurrentOptions().cycles, [&] { return driver.cycle(); });
-    run.report();
-}
+TEST(Soak, Meterra) { soak::Soak<MeterDriver>("Meterra"); }
 
 }  // namespace

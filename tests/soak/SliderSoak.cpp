@@ -31,10 +31,9 @@ void SendButton(DWORD flags) {
     SendInput(1, &input, sizeof input);
 }
 
-class SliderDriver {
+class SliderDriver : soak::DrawnObjects {
 public:
-    explicit SliderDriver(soak::Run& run)
-        : run_(run), blocks_(kObjects, GuardedBlock(sizeof(SliderSettings))) {
+    explicit SliderDriver(soak::Run& run) : DrawnObjects(run, kObjects, sizeof(SliderSettings)) {
         theme_.writeSolidBitmap("thumb.bmp", 6, 14, RGB(0, 255, 0));
         theme_.writeSolidBitmap("back.bmp", 3, 3, RGB(9, 9, 9));
         slidertest::WriteBitmapFile(theme_.root() + "\\escape.bmp", 4, 4, [](int, int) { return 0; });
@@ -42,10 +41,12 @@ public:
         windows_[1] = desk_.addObjectWindow(300, 100, 40, 120);
         windows_[2] = desk_.addObjectWindow(100, 300, 200, 200);
     }
+    // Unloaded while the theme, the desk's windows and the host's folder are still there.
+    ~SliderDriver() override { plugin_.reset(); }
 
     void calls() {
         load();
-        ASSERT_TRUE(sliderra_->loaded());
+        ASSERT_TRUE(plugin_->loaded());
         for (auto& block : blocks_) slidertest::PlausibleBlock(block, run_.random);
         // Wine fills caches of its own (window DCs) at the first forms.
         configure(1, true);
@@ -55,7 +56,7 @@ public:
         run_.injectionOff();
         SendButton(MOUSEEVENTF_LEFTUP);
         for (int id : std::set<int>(live_)) uninit(id);
-        sliderra_.reset();
+        plugin_.reset();
         testsupport::PumpMessages(100ms);
         host_.clear();
     }
@@ -91,7 +92,7 @@ public:
 
 private:
     void load() {
-        sliderra_ = std::make_unique<testsupport::InjectedPlugin>("Sliderra");
+        plugin_ = std::make_unique<testsupport::InjectedPlugin>("Sliderra");
         live_.clear();
     }
 
@@ -99,17 +100,17 @@ private:
     // injected failure refused is tried again without one.
     void reload() {
         run_.note("unload and load again");
-        sliderra_.reset();
+        plugin_.reset();
         load();
-        if (!sliderra_->loaded()) {
+        if (!plugin_->loaded()) {
             run_.injectionOff();
             load();
             run_.injectionOn();
         }
-        EXPECT_TRUE(sliderra_->loaded()) << "Sliderra loads again";
+        EXPECT_TRUE(plugin_->loaded()) << "Sliderra loads again";
     }
 
-    host::HostObject object(int id) {
+    host::HostObject object(int id) override {
         host::HostObject o =
             soak::ObjectFor(id, run_.random(), canvas_.dc(), canvas_.width(), canvas_.height());
         // The DC stays the canvas's: Wine's SelectObject itself faults on
@@ -119,30 +120,16 @@ private:
         return o;
     }
 
-    void uninit(int id) {
+    // A drag's redraw is asked for the object on its real window.
+    host::HostObject requested(int id) override {
         host::HostObject o = object(id);
-        run_.call("TSUninit", id, [&] { return sliderra_->uninit(&o, blocks_[id - 1].data()); });
-        live_.erase(id);
-    }
-
-    // Tesselon answers each redraw request of a drag with a draw.
-    void pump() {
-        run_.note("pump");
-        soak::PumpQueued();
-        for (const auto& request : host_.messagesOf(host::kRedrawRequest)) {
-            const int id = static_cast<int>(request.lParam);
-            if (!live_.count(id)) continue;
-            host::HostObject o = object(id);
-            o.window = host::WordFromHandle(windows_[(id - 1) % 3]);
-            run_.call("TSDrawMsg (asked)", id,
-                      [&] { return sliderra_->drawMsg(&o, blocks_[id - 1].data()); });
-        }
-        host_.clear();
+        o.window = host::WordFromHandle(windows_[(id - 1) % 3]);
+        return o;
     }
 
     void step() {
         if (run_.chance(kReloadOneIn)) reload();
-        if (!sliderra_->loaded()) return;
+        if (!plugin_->loaded()) return;
         const int id = 1 + static_cast<int>(run_.below(kObjects));
         GuardedBlock& block = blocks_[id - 1];
         host::HostObject o = object(id);
@@ -150,15 +137,15 @@ private:
         case 0: block.randomize(run_.random); break;
         case 1: slidertest::PlausibleBlock(block, run_.random); break;
         case 2:
-            run_.call("TSInit", id, [&] { return sliderra_->init(&o, block.data()); });
+            run_.call("TSInit", id, [&] { return plugin_->init(&o, block.data()); });
             live_.insert(id);
             break;
         case 3: uninit(live_.empty() || run_.chance(4) ? id : *live_.begin()); break;
         case 4:
-            run_.call("TSDefault", id, [&] { return sliderra_->defaults(nullptr, block.data()); });
+            run_.call("TSDefault", id, [&] { return plugin_->defaults(nullptr, block.data()); });
             break;
         case 5:
-            run_.call("TSGetObjectSize", id, [&] { return sliderra_->getObjectSize(&o, block.data()); });
+            run_.call("TSGetObjectSize", id, [&] { return plugin_->getObjectSize(&o, block.data()); });
             break;
         case 6:
             if (run_.chance(kFormOneIn / 16 + 1)) configure(id);
@@ -168,8 +155,8 @@ private:
             const char* text = nullptr;
             const unsigned nulls = run_.below(8);
             run_.call("TSGetPluginInfo", 0, [&] {
-                return sliderra_->getPluginInfo(nulls & 1 ? nullptr : &size, nulls & 2 ? nullptr : &text,
-                                                nulls & 4 ? nullptr : &kind);
+                return plugin_->getPluginInfo(nulls & 1 ? nullptr : &size, nulls & 2 ? nullptr : &text,
+                                              nulls & 4 ? nullptr : &kind);
             });
             break;
         }
@@ -189,11 +176,11 @@ private:
         case 11: pump(); break;
         case 12:
             // Null pointers where the host should never pass them.
-            run_.call("TSInit (no object)", id, [&] { return sliderra_->init(nullptr, block.data()); });
-            run_.call("TSDrawMsg (no block)", id, [&] { return sliderra_->drawMsg(&o, nullptr); });
-            run_.call("TSUninit (neither)", id, [&] { return sliderra_->uninit(nullptr, nullptr); });
+            run_.call("TSInit (no object)", id, [&] { return plugin_->init(nullptr, block.data()); });
+            run_.call("TSDrawMsg (no block)", id, [&] { return plugin_->drawMsg(&o, nullptr); });
+            run_.call("TSUninit (neither)", id, [&] { return plugin_->uninit(nullptr, nullptr); });
             break;
-        default: run_.call("TSDrawMsg", id, [&] { return sliderra_->drawMsg(&o, block.data()); }); break;
+        default: run_.call("TSDrawMsg", id, [&] { return plugin_->drawMsg(&o, block.data()); }); break;
         }
         EXPECT_TRUE(block.guardsIntact()) << "object " << id << " after call " << run_.calls();
     }
@@ -214,7 +201,7 @@ private:
         bool shown = false;
         run_.call("TSConfig", id, [&] {
             return slidertest::ConfigureWhile(
-                *sliderra_, o, settings, nullptr,
+                *plugin_, o, settings, nullptr,
                 [&](slidertest::FormView& form) {
                     form.type("Width", width);
                     if (colourButton) {
@@ -237,25 +224,12 @@ private:
         run_.injectionOn();
     }
 
-    soak::Run& run_;
     slidertest::ThemeFolder theme_;
     slidertest::HostDirectoryValue directory_{theme_.root()};
-    testsupport::HostWindow host_;
     slidertest::Desk desk_;
     HWND windows_[3] = {};
-    testsupport::DibCanvas canvas_{64, 64};
-    std::vector<GuardedBlock> blocks_;
-    std::unique_ptr<testsupport::InjectedPlugin> sliderra_;
-    std::set<int> live_;
 };
 
-TEST(Soak, Sliderra) {
-    soak::Run run("Sliderra");
-    SliderDriver driver(run);
-    driver.calls();
-    run.checkBalance("after the calls");
-    run.cycles(soak::CurrentOptions().cycles, [&] { return driver.cycle(); });
-    run.report();
-}
+TEST(Soak, Sliderra) { soak::Soak<SliderDriver>("Sliderra"); }
 
 }  // namespace

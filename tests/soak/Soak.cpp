@@ -298,4 +298,25 @@ host::HostObject ObjectFor(int32_t id, uint32_t tag, HDC dc, int width, int heig
     return object;
 }
 
+DrawnObjects::DrawnObjects(Run& run, int objects, size_t blockSize)
+    : run_(run), blocks_(objects, testsupport::GuardedBlock(blockSize)) {}
+
+void DrawnObjects::uninit(int id) {
+    host::HostObject o = object(id);
+    run_.call("TSUninit", id, [&] { return plugin_->uninit(&o, blocks_[id - 1].data()); });
+    live_.erase(id);
+}
+
+void DrawnObjects::pump() {
+    run_.note("pump");
+    PumpQueued();
+    for (const auto& request : host_.messagesOf(host::kRedrawRequest)) {
+        const int id = static_cast<int>(request.lParam);
+        if (!live_.count(id)) continue;
+        host::HostObject o = requested(id);
+        run_.call("TSDrawMsg (asked)", id, [&] { return plugin_->drawMsg(&o, blocks_[id - 1].data()); });
+    }
+    host_.clear();
+}
+
 }  // namespace soak

@@ -7,7 +7,10 @@
 #pragma once
 
 #include "host/HostContract.h"
+#include "tests/support/DibCanvas.h"
 #include "tests/support/FailureInjection.h"
+#include "tests/support/Fuzz.h"
+#include "tests/support/HostWindow.h"
 #include "tests/support/ResourceCounts.h"
 
 #include <windows.h>
@@ -16,7 +19,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -135,5 +140,45 @@ double MillisecondsOf(const std::function<void()>& action);
 
 // The object a call gets: the given id and a random tag.
 host::HostObject ObjectFor(int32_t id, uint32_t tag, HDC dc, int width, int height);
+
+// What the drivers of the drawn plug-ins share: a fixed set of objects with
+// ids 1..N, each with the block Tesselon keeps for it, drawn on one canvas,
+// and their redraw requests answered as Tesselon answers them.
+class DrawnObjects {
+protected:
+    DrawnObjects(Run& run, int objects, size_t blockSize);
+    virtual ~DrawnObjects() = default;
+    DrawnObjects(const DrawnObjects&) = delete;
+    DrawnObjects& operator=(const DrawnObjects&) = delete;
+
+    // The object a call for id gets, with the driver's own variations.
+    virtual host::HostObject object(int id) = 0;
+    // The object a requested redraw draws: the one Tesselon asked for.
+    virtual host::HostObject requested(int id) { return object(id); }
+
+    void uninit(int id);
+    // Tesselon answers each redraw request with a draw of that object; a
+    // request queued before its object's TSUninit is not answered.
+    void pump();
+
+    Run& run_;
+    testsupport::HostWindow host_;
+    testsupport::DibCanvas canvas_{64, 64};
+    std::vector<testsupport::GuardedBlock> blocks_;
+    std::unique_ptr<testsupport::InjectedPlugin> plugin_;
+    std::set<int> live_;
+};
+
+// One plug-in's long run: the driver's calls, the balance after them, the
+// load/unload cycles and the figures.
+template <typename Driver>
+void Soak(const char* plugin) {
+    Run run(plugin);
+    Driver driver(run);
+    driver.calls();
+    run.checkBalance("after the calls");
+    run.cycles(CurrentOptions().cycles, [&] { return driver.cycle(); });
+    run.report();
+}
 
 }  // namespace soak

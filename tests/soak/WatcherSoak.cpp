@@ -272,13 +272,6 @@ private:
     int itemsInBin_ = 0;
 };
 
-TEST(Soak, Trashwatch) {
-    soak::Run run("Trashwatch");
-    WatcherDriver driver(run);
-    driver.calls();
-    run.checkBalance("after the calls");
-    run.cycles(soak::CurrentOptions().cycles, [&] { return driver.cycle(); });
-    run.report();
-}
+TEST(Soak, Trashwatch) { soak::Soak<WatcherDriver>("Trashwatch"); }
 
 }  // namespace
