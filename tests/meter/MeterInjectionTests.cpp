@@ -109,7 +109,6 @@ protected:
 };
 
 TEST_F(MeterInjection, LoadInitDrawPollAndUninitSurviveEveryFailure) {
-    const DWORD handlesBefore = testsupport::ProcessHandleCount();
     const auto runs = testsupport::RunWithEachFailure(
         [&] {
             InjectedPlugin meterra("Meterra");
@@ -139,14 +138,13 @@ TEST_F(MeterInjection, LoadInitDrawPollAndUninitSurviveEveryFailure) {
             injection::Disarm();
             checkTable(meterra, {{1, &a}, {3, &c}});
         },
-        [&](const InjectionRun& run) { testsupport::ExpectNothingLeftAfter(run, handlesBefore); },
+        [&](const InjectionRun& run) { testsupport::ExpectNothingLeftAfter(run); },
         testsupport::RunsPerFamily(3), testsupport::FamiliesBesideThreadLibrary());
     testsupport::PrintInjectionRuns("load, init, draw, poll, uninit", runs);
     EXPECT_FALSE(runs.empty());
 }
 
 TEST_F(MeterInjection, TheConfigurationDialogSurvivesEveryFailure) {
-    const DWORD handlesBefore = testsupport::ProcessHandleCount();
     const DWORD uiThread = GetCurrentThreadId();
     // A dialog makes many calls of some families, each run takes a while:
     // the runs spread over them, from the first call on.
@@ -185,8 +183,8 @@ TEST_F(MeterInjection, TheConfigurationDialogSurvivesEveryFailure) {
             injection::Disarm();
             checkTable(meterra, {{1, &a}});
         },
-        [&](const InjectionRun& run) { testsupport::ExpectNothingLeftAfter(run, handlesBefore); },
-        runsPerFamily, testsupport::FamiliesBesideThreadLibrary());
+        [&](const InjectionRun& run) { testsupport::ExpectNothingLeftAfter(run); }, runsPerFamily,
+        testsupport::FamiliesBesideThreadLibrary());
     testsupport::PrintInjectionRuns("configuration dialog", runs);
 }
 

@@ -72,8 +72,8 @@ protected:
             EXPECT_EQ(trashwatch.uninit(&object, nullptr), 1);
         }
     }
-    void checkAfterRun(const InjectionRun& run, DWORD handlesBefore) {
-        testsupport::ExpectNothingLeftAfter(run, handlesBefore);
+    void checkAfterRun(const InjectionRun& run) {
+        testsupport::ExpectNothingLeftAfter(run);
         trash.clear();
     }
 
@@ -85,7 +85,6 @@ protected:
 int RunsPerFamily() { return testsupport::ScaledCount(100) >= 100 ? 8 : 1; }
 
 TEST_F(WatcherInjection, LoadInitPollsCommandAndUninitSurviveEveryFailure) {
-    const DWORD handlesBefore = testsupport::ProcessHandleCount();
     const auto runs = testsupport::RunWithEachFailure(
         [&] {
             trash.clear();
@@ -110,14 +109,13 @@ TEST_F(WatcherInjection, LoadInitPollsCommandAndUninitSurviveEveryFailure) {
             injection::Disarm();
             checkTable(trashwatch, {2});
         },
-        [&](const InjectionRun& run) { checkAfterRun(run, handlesBefore); }, RunsPerFamily(),
+        [&](const InjectionRun& run) { checkAfterRun(run); }, RunsPerFamily(),
         testsupport::FamiliesBesideThreadLibrary());
     testsupport::PrintInjectionRuns("load, init, polls, command, uninit", runs);
     EXPECT_FALSE(runs.empty());
 }
 
 TEST_F(WatcherInjection, ThePropertiesDialogSurvivesEveryFailure) {
-    const DWORD handlesBefore = testsupport::ProcessHandleCount();
     const auto runs = testsupport::RunWithEachFailure(
         [&] {
             trash.clear();
@@ -140,7 +138,7 @@ TEST_F(WatcherInjection, ThePropertiesDialogSurvivesEveryFailure) {
             injection::Disarm();
             checkTable(trashwatch, {1});
         },
-        [&](const InjectionRun& run) { checkAfterRun(run, handlesBefore); }, RunsPerFamily(),
+        [&](const InjectionRun& run) { checkAfterRun(run); }, RunsPerFamily(),
         testsupport::FamiliesBesideThreadLibrary());
     testsupport::PrintInjectionRuns("properties dialog", runs);
 }

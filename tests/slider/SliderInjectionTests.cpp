@@ -121,7 +121,6 @@ protected:
 
 TEST_F(SliderInjection, LoadInitDrawDragAndUninitSurviveEveryFailure) {
     HWND window = desk->addObjectWindow(300, 100, 60, 20);
-    const DWORD handlesBefore = testsupport::ProcessHandleCount();
     const auto runs = testsupport::RunWithEachFailure(
         [&] {
             InjectedPlugin sliderra("Sliderra");
@@ -155,14 +154,13 @@ TEST_F(SliderInjection, LoadInitDrawDragAndUninitSurviveEveryFailure) {
             injection::Disarm();
             checkTables(sliderra, {&a, &b, &c});
         },
-        [&](const InjectionRun& run) { testsupport::ExpectNothingLeftAfter(run, handlesBefore); },
+        [&](const InjectionRun& run) { testsupport::ExpectNothingLeftAfter(run); },
         testsupport::RunsPerFamily(3));
     testsupport::PrintInjectionRuns("load, init, draw, drag, uninit", runs);
     EXPECT_FALSE(runs.empty()) << "something failed at all";
 }
 
 TEST_F(SliderInjection, TheConfigurationFormSurvivesEveryFailure) {
-    const DWORD handlesBefore = testsupport::ProcessHandleCount();
     // The form makes hundreds of calls of some families, each run takes a
     // while: the runs spread over them, from the first call on.
     const int runsPerFamily = testsupport::ScaledCount(100) >= 100 ? 6 : 1;
@@ -189,8 +187,7 @@ TEST_F(SliderInjection, TheConfigurationFormSurvivesEveryFailure) {
             EXPECT_TRUE(edited.width == 80 || edited.width == 60) << edited.width;
             checkTables(sliderra, {&a});
         },
-        [&](const InjectionRun& run) { testsupport::ExpectNothingLeftAfter(run, handlesBefore); },
-        runsPerFamily);
+        [&](const InjectionRun& run) { testsupport::ExpectNothingLeftAfter(run); }, runsPerFamily);
     testsupport::PrintInjectionRuns("configuration form", runs);
 }
 

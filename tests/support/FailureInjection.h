@@ -56,10 +56,13 @@ struct InjectionRun {
     Family family;
     int n;  // the call that failed
     std::string function;
+    std::vector<HANDLE> handlesBefore;  // the process's kernel handles as the family's runs began
 };
 
-// Runs the scenario once per family and N = 1, 2, 3, ... until a run
-// completes with no failure injected, then calls check with injection off.
+// Runs the scenario once with nothing failed (Wine and the test framework
+// make handles of their own at a DLL's first load), then once per family and
+// N = 1, 2, 3, ... until a run completes with no failure injected, and
+// calls check after each with injection off.
 // With runsPerFamily > 0 a first run counts the family's calls and N then
 // steps so that about that many runs spread over them, from N = 1.
 // Returns the runs that injected a failure.
@@ -69,8 +72,9 @@ std::vector<InjectionRun> RunWithEachFailure(const std::function<void()>& scenar
                                              const std::vector<Family>& families = {
                                                  std::begin(kFamilies), std::end(kFamilies)});
 // The checks after a run, with the DLL unloaded again: it left no object of
-// its wrappers behind and the process holds as many kernel handles as before.
-void ExpectNothingLeftAfter(const InjectionRun& run, DWORD handlesBefore);
+// its wrappers behind and the process holds as many kernel handles as when
+// the family's runs began.
+void ExpectNothingLeftAfter(const InjectionRun& run);
 // Lists the runs that injected a failure, one a line, under the scenario's name.
 void PrintInjectionRuns(const char* scenario, const std::vector<InjectionRun>& runs);
 
@@ -83,8 +87,5 @@ std::vector<Family> FamiliesBesideThreadLibrary();
 // 100 % (emulated code runs 10-25 times slower), about the given number of
 // runs per family over the same calls.
 int RunsPerFamily(int onTheTestMachine);
-
-// Handles of this process (kernel objects), for a balance before and after.
-DWORD ProcessHandleCount();
 
 }  // namespace testsupport

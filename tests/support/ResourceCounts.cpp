@@ -68,18 +68,45 @@ GdiObjectCounts CountGdiObjects() {
 DWORD HandleCount() {
     DWORD count = 0;
     if (GetProcessHandleCount(GetCurrentProcess(), &count) && count != 0) return count;
+    return static_cast<DWORD>(OpenHandles().size());
+}
+
+std::vector<HANDLE> OpenHandles() {
     constexpr int kGapAfterLast = 1024;
+    std::vector<HANDLE> handles;
     DWORD flags = 0;
     int gap = 0;
     for (uintptr_t value = 4; gap < kGapAfterLast; value += 4) {
         if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) {
-            ++count;
+            handles.push_back(reinterpret_cast<HANDLE>(value));
             gap = 0;
         } else {
             ++gap;
         }
     }
-    return count;
+    return handles;
+}
+
+std::string HandleKind(HANDLE handle) {
+    // NtQueryObject's type information: a UNICODE_STRING with the type's name first.
+    using QueryObject = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+    constexpr int kObjectTypeInformation = 2;
+    static const auto query = reinterpret_cast<QueryObject>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryObject")));
+    struct TypeName {
+        USHORT length;
+        USHORT maximumLength;
+        const wchar_t* buffer;
+    };
+    alignas(8) unsigned char info[512] = {};
+    ULONG size = 0;
+    if (!query || query(handle, kObjectTypeInformation, info, sizeof info, &size) < 0) return "?";
+    const auto* name = reinterpret_cast<const TypeName*>(info);
+    if (!name->buffer) return "?";
+    std::string kind;
+    for (USHORT i = 0; i < name->length / sizeof(wchar_t); ++i)
+        kind += static_cast<char>(name->buffer[i] < 128 ? name->buffer[i] : '?');
+    return kind;
 }
 
 }  // namespace testsupport

@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 namespace testsupport {
 
 // GDI objects of this process. Wine answers GetGuiResources with 0, so there
@@ -24,5 +27,11 @@ GdiObjectCounts CountGdiObjects();
 // so there the count is of the handle values that name a handle: Wine hands
 // out the lowest free multiple of 4.
 DWORD HandleCount();
+
+// The handle values that name a kernel handle now, by the same probing, and
+// what one names ("Thread", "Event", ...), for a message about the handles
+// a run left.
+std::vector<HANDLE> OpenHandles();
+std::string HandleKind(HANDLE handle);
 
 }  // namespace testsupport
