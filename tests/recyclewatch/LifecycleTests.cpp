@@ -142,42 +142,10 @@ std::string SiblingPath(const char* name) {
     return exe.substr(0, exe.find_last_of("\\/") + 1) + name;
 }
 
-TEST_F(Lifecycle, TheEndOfTheProcessDoesNotWaitForTheThreadTheSystemEnded) {
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    PROCESS_INFORMATION child{};
-    std::string commandLine = "\"" + SiblingPath("trashwatch_exit_child.exe") + "\"";
-    ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                               &startup, &child))
-        << commandLine;
-    CloseHandle(writeEnd);
-    char line[64] = {};
-    DWORD got = 0;
-    ReadFile(readEnd, line, sizeof line - 1, &got, nullptr);
-    ASSERT_EQ(WaitForSingleObject(child.hProcess, 10000), WAIT_OBJECT_0);
-    const DWORD ended = GetTickCount();
-    DWORD exitCode = 99;
-    GetExitCodeProcess(child.hProcess, &exitCode);
-    CloseHandle(child.hThread);
-    CloseHandle(child.hProcess);
-    CloseHandle(readEnd);
-    ASSERT_EQ(exitCode, 0u);
-    ASSERT_GT(got, 0u) << "the child printed its tick count";
-    const DWORD exitMs = ended - static_cast<DWORD>(std::strtoul(line, nullptr, 10));
-    std::printf("process end with a watched object: %lu ms\n", static_cast<unsigned long>(exitMs));
-    EXPECT_LT(exitMs, 1500u) << "no 2000 ms wait for a thread that is already gone";
-}
-
 struct ChildResult {
     DWORD exitCode = 99;
     std::string output;
+    DWORD endedAt = 0;  // GetTickCount when its end was seen
 };
 
 // Runs a sibling program to its end, its output collected; this program is
@@ -185,31 +153,42 @@ struct ChildResult {
 ChildResult RunChild(const char* name, DWORD timeoutMs) {
     ChildResult result;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return result;
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    common::UniqueHandle readEnd, writeEnd;
+    if (!CreatePipe(readEnd.put(), writeEnd.put(), &inherit, 0)) return result;
+    SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = writeEnd;
+    startup.hStdOutput = writeEnd.get();
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION child{};
     std::string commandLine = "\"" + SiblingPath(name) + "\"";
     const bool started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
                                         nullptr, &startup, &child) != FALSE;
-    CloseHandle(writeEnd);
-    if (started) {
-        char chunk[256];
-        DWORD got = 0;
-        while (ReadFile(readEnd, chunk, sizeof chunk, &got, nullptr) && got > 0)
-            result.output.append(chunk, got);
-        if (WaitForSingleObject(child.hProcess, timeoutMs) == WAIT_OBJECT_0)
-            GetExitCodeProcess(child.hProcess, &result.exitCode);
-        CloseHandle(child.hThread);
-        CloseHandle(child.hProcess);
+    // The child holds the only write end now: the reads below end with it.
+    writeEnd.reset();
+    if (!started) return result;
+    const common::UniqueHandle process(child.hProcess), thread(child.hThread);
+    char chunk[256];
+    DWORD got = 0;
+    while (ReadFile(readEnd.get(), chunk, sizeof chunk, &got, nullptr) && got > 0)
+        result.output.append(chunk, got);
+    if (WaitForSingleObject(process.get(), timeoutMs) == WAIT_OBJECT_0) {
+        result.endedAt = GetTickCount();
+        GetExitCodeProcess(process.get(), &result.exitCode);
     }
-    CloseHandle(readEnd);
     return result;
+}
+
+TEST_F(Lifecycle, TheEndOfTheProcessDoesNotWaitForTheThreadTheSystemEnded) {
+    const ChildResult child = RunChild("trashwatch_exit_child.exe", 10000);
+    ASSERT_NE(child.endedAt, 0u) << "the child ended";
+    ASSERT_EQ(child.exitCode, 0u);
+    ASSERT_FALSE(child.output.empty()) << "the child printed its tick count";
+    const DWORD exitMs =
+        child.endedAt - static_cast<DWORD>(std::strtoul(child.output.c_str(), nullptr, 10));
+    std::printf("process end with a watched object: %lu ms\n", static_cast<unsigned long>(exitMs));
+    EXPECT_LT(exitMs, 1500u) << "no 2000 ms wait for a thread that is already gone";
 }
 
 // A host scanning its plug-in folder loads each DLL and unloads it without a
