@@ -112,10 +112,7 @@ TEST_F(MeterInjection, LoadInitDrawPollAndUninitSurviveEveryFailure) {
     const auto runs = testsupport::RunWithEachFailure(
         [&] {
             InjectedPlugin meterra("Meterra");
-            if (!meterra.loaded()) {
-                injection::Disarm();
-                return;
-            }
+            if (!testsupport::LoadedElseDisarm(meterra)) return;
             int32_t size = 0, kind = 0;
             const char* text = nullptr;
             EXPECT_EQ(meterra.getPluginInfo(&size, &text, &kind), 1);
@@ -152,10 +149,7 @@ TEST_F(MeterInjection, TheConfigurationDialogSurvivesEveryFailure) {
     const auto runs = testsupport::RunWithEachFailure(
         [&] {
             InjectedPlugin meterra("Meterra");
-            if (!meterra.loaded()) {
-                injection::Disarm();
-                return;
-            }
+            if (!testsupport::LoadedElseDisarm(meterra)) return;
             MeterSettings a = block(meterra, meter::MONITOR_MEMORY, meter::STYLE_HORIZONTAL_BAR);
             host::HostObject objectA = objectFor(1);
             meterra.init(&objectA, &a);

@@ -90,10 +90,7 @@ TEST_F(WatcherInjection, LoadInitPollsCommandAndUninitSurviveEveryFailure) {
             trash.clear();
             trash.addMany(2);
             InjectedPlugin trashwatch("Trashwatch");
-            if (!trashwatch.loaded()) {
-                injection::Disarm();
-                return;
-            }
+            if (!testsupport::LoadedElseDisarm(trashwatch)) return;
             mainWindow->clear();
             uint32_t a[6] = {1, 16, 1, 0, 1, 0};
             uint32_t b[6] = {1, 16, 0, 0, 0, 0};
@@ -121,10 +118,7 @@ TEST_F(WatcherInjection, ThePropertiesDialogSurvivesEveryFailure) {
             trash.clear();
             trash.addMany(1);
             InjectedPlugin trashwatch("Trashwatch");
-            if (!trashwatch.loaded()) {
-                injection::Disarm();
-                return;
-            }
+            if (!testsupport::LoadedElseDisarm(trashwatch)) return;
             uint32_t a[6] = {1, 16, 0, 0, 0, 0};
             host::HostObject objectA = objectFor(1);
             EXPECT_EQ(trashwatch.init(&objectA, a), 1);

@@ -36,6 +36,14 @@ protected:
         mainWindow->clear();
         return posted;
     }
+    // A press where the cursor is, a move to (x, y), a release: the requests the move made.
+    std::vector<PostedMessage> pressMoveRelease(int x, int y) {
+        PressLeft();
+        MoveCursor(x, y);
+        auto posted = takeRequests();
+        ReleaseLeft();
+        return posted;
+    }
 
     std::unique_ptr<slidertest::Desk> desk;
 };
@@ -65,28 +73,19 @@ TEST_F(SliderDrag, PressMovesAndReleaseDragTheThumbThroughRedrawRequests) {
 TEST_F(SliderDrag, APressStartsNoDragBeforeAnyInitNorOnAClearedSlotNorOnOtherWindows) {
     HWND window = desk->addObjectWindow(300, 100, 100, 20);
     MoveCursor(350, 110);
-    PressLeft();
-    MoveCursor(360, 110);
-    EXPECT_TRUE(takeRequests().empty()) << "no slot handed out yet";
-    ReleaseLeft();
+    EXPECT_TRUE(pressMoveRelease(360, 110).empty()) << "no slot handed out yet";
 
     SliderSettings settings = shaped(slider::SLIDER_HORIZONTAL, 100, 20, 10);
     host::HostObject object = objectFor(1, 2, desk->word(window));
     sliderra->init(&object, &settings);
     sliderra->uninit(&object, &settings);
-    PressLeft();
-    MoveCursor(370, 110);
-    EXPECT_TRUE(takeRequests().empty()) << "the slot was cleared by TSUninit";
-    ReleaseLeft();
+    EXPECT_TRUE(pressMoveRelease(370, 110).empty()) << "the slot was cleared by TSUninit";
 
     SliderSettings live = shaped(slider::SLIDER_HORIZONTAL, 100, 20, 10);
     host::HostObject liveObject = objectFor(3, 4, desk->word(window));
     sliderra->init(&liveObject, &live);
     MoveCursor(600, 400);  // the desk, not a slider
-    PressLeft();
-    MoveCursor(610, 400);
-    EXPECT_TRUE(takeRequests().empty());
-    ReleaseLeft();
+    EXPECT_TRUE(pressMoveRelease(610, 400).empty());
 }
 
 TEST_F(SliderDrag, TwoSlotsWithOneWindowDragTheLaterSlot) {

@@ -125,10 +125,7 @@ TEST_F(SliderInjection, LoadInitDrawDragAndUninitSurviveEveryFailure) {
         [&] {
             InjectedPlugin sliderra("Sliderra");
             failedAtLoad = injection::Injected();
-            if (!sliderra.loaded()) {
-                injection::Disarm();
-                return;  // a refused load: Tesselon skips the plug-in
-            }
+            if (!testsupport::LoadedElseDisarm(sliderra)) return;
             int32_t size = 0, kind = 0;
             const char* text = nullptr;
             EXPECT_EQ(sliderra.getPluginInfo(&size, &text, &kind), -1);
@@ -168,10 +165,7 @@ TEST_F(SliderInjection, TheConfigurationFormSurvivesEveryFailure) {
         [&] {
             InjectedPlugin sliderra("Sliderra");
             failedAtLoad = injection::Injected();
-            if (!sliderra.loaded()) {
-                injection::Disarm();
-                return;
-            }
+            if (!testsupport::LoadedElseDisarm(sliderra)) return;
             SliderSettings a = block(sliderra, slider::SLIDER_HORIZONTAL, true);
             host::HostObject objectA = objectFor(1);
             sliderra.init(&objectA, &a);

@@ -530,6 +530,12 @@ HMODULE LoadInjected(const std::string& name) {
 InjectedPlugin::InjectedPlugin(const std::string& name)
     : PluginLibrary(LoadInjected(name), &FreeWithImports) {}
 
+bool LoadedElseDisarm(const PluginLibrary& plugin) {
+    if (plugin.loaded()) return true;
+    injection::Disarm();
+    return false;
+}
+
 std::vector<InjectionRun> RunWithEachFailure(const std::function<void()>& scenario,
                                              const std::function<void(const InjectionRun&)>& check,
                                              int runsPerFamily, const std::vector<Family>& families) {

@@ -52,6 +52,10 @@ public:
     explicit InjectedPlugin(const std::string& name);  // "Sliderra" loads Sliderra.dll
 };
 
+// Whether the plug-in loaded. A load that an injected failure refused ends the
+// run there (Tesselon skips a plug-in it cannot load), so injection is disarmed.
+bool LoadedElseDisarm(const PluginLibrary& plugin);
+
 struct InjectionRun {
     Family family;
     int n;  // the call that failed
