@@ -1,5 +1,6 @@
 #include "tests/support/FailureInjection.h"
 
+#include "common/Lock.h"
 #include "tests/support/Fuzz.h"
 #include "tests/support/HostWindow.h"
 #include "tests/support/ImportTable.h"
@@ -16,7 +17,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 namespace testsupport {
 
@@ -30,7 +30,11 @@ std::atomic<int> armedFamily{-1};
 std::atomic<long> callsSeen[5];  // per family, since the last Arm
 std::atomic<long> callsToGo{0};
 std::atomic<bool> injected{false};
-std::mutex recordLock;  // guards everything below; never held across a real call
+// Guards everything below; never held across a real call. A critical
+// section, not std::mutex: the test tree's thread library gives a mutex an
+// event the first time two threads meet on it, and the kernel-handle balance
+// would take that event for one the plug-in left.
+common::CriticalSection recordLock;
 std::string injectedFunction;
 
 // Whether this call is the one to fail. Calls of other families pass.
@@ -40,7 +44,7 @@ bool Fails(Family family, const char* function) {
     if (callsToGo.fetch_sub(1) != 1) return false;
     injected.store(true);
     if (std::getenv("TS_INJECTION_TRACE")) std::fprintf(stderr, "  failing %s\n", function);
-    std::lock_guard<std::mutex> lock(recordLock);
+    common::ScopedLock lock(recordLock);
     injectedFunction = function;
     return true;
 }
@@ -55,7 +59,7 @@ std::vector<UINT_PTR> threadTimers;
 template <typename T>
 T Noted(std::vector<T>& list, T value) {
     if (value) {
-        std::lock_guard<std::mutex> lock(recordLock);
+        common::ScopedLock lock(recordLock);
         list.push_back(value);
     }
     return value;
@@ -244,7 +248,7 @@ std::vector<MethodPatch> methodPatches;
 
 void* OriginalMethod(void* object, int index) {
     void** table = *static_cast<void***>(object);
-    std::lock_guard<std::mutex> lock(recordLock);
+    common::ScopedLock lock(recordLock);
     for (const MethodPatch& patch : methodPatches)
         if (patch.table == table && patch.index == index) return patch.original;
     return table[index];
@@ -254,7 +258,7 @@ void PatchMethod(void* object, int index, void* wrapper) {
     if (!object) return;
     void** table = *static_cast<void***>(object);
     {
-        std::lock_guard<std::mutex> lock(recordLock);
+        common::ScopedLock lock(recordLock);
         if (table[index] == wrapper) return;
         methodPatches.push_back(MethodPatch{table, index, table[index]});
     }
@@ -414,6 +418,19 @@ const testsupport::ImportWrapper* FindWrapper(const char* name) {
     return testsupport::FindImportWrapper(wrappers, name);
 }
 
+// The 64-bit test build's thread library, linked into the DLL, keeps its
+// record of the calling thread (a thread handle, an event, two semaphores)
+// when an allocation of its own fails at load. The 32-bit deliverables carry
+// no such library and keep the balance for every family.
+bool HandleBalanceHolds(Family family) {
+#ifdef _WIN64
+    return family != Family::Memory;
+#else
+    (void)family;
+    return true;
+#endif
+}
+
 template <typename T>
 void Collect(std::vector<T>& list, std::vector<std::string>& found, const char* kind, bool (*alive)(T)) {
     for (T value : list) {
@@ -433,13 +450,7 @@ void ExpectNothingLeftAfter(const InjectionRun& run) {
     PumpMessages(std::chrono::milliseconds(0));
     const auto left = injection::Leftovers();
     EXPECT_TRUE(left.empty()) << left.size() << " left behind, first: " << (left.empty() ? "" : left[0]);
-#ifdef _WIN64
-    // The 64-bit test build's thread library, linked into the DLL, keeps its
-    // record of the calling thread (a thread handle, an event, two
-    // semaphores) when an allocation of its own fails at load. The 32-bit
-    // deliverables carry no such library and keep this check.
-    if (run.family == Family::Memory) return;
-#endif
+    if (!HandleBalanceHolds(run.family)) return;
     const std::vector<HANDLE> now = OpenHandles();
     std::string added;
     for (HANDLE handle : now)
@@ -473,7 +484,7 @@ void Arm(Family family, int n) {
     Disarm();
     injected.store(false);
     {
-        std::lock_guard<std::mutex> lock(recordLock);
+        common::ScopedLock lock(recordLock);
         injectedFunction.clear();
     }
     for (auto& calls : callsSeen) calls.store(0);
@@ -488,12 +499,12 @@ bool Injected() { return injected.load(); }
 long Calls(Family family) { return callsSeen[static_cast<int>(family)].load(); }
 
 std::string InjectedFunction() {
-    std::lock_guard<std::mutex> lock(recordLock);
+    common::ScopedLock lock(recordLock);
     return injectedFunction;
 }
 
 std::vector<std::string> Leftovers() {
-    std::lock_guard<std::mutex> lock(recordLock);
+    common::ScopedLock lock(recordLock);
     std::vector<std::string> found;
     Collect<HGDIOBJ>(gdiObjects, found, "GDI object", [](HGDIOBJ o) { return GetObjectType(o) != 0; });
     Collect<HWND>(windows, found, "window", [](HWND w) { return IsWindow(w) != FALSE; });
@@ -504,7 +515,7 @@ std::vector<std::string> Leftovers() {
 }
 
 void Forget() {
-    std::lock_guard<std::mutex> lock(recordLock);
+    common::ScopedLock lock(recordLock);
     gdiObjects.clear();
     windows.clear();
     hooks.clear();
@@ -563,7 +574,7 @@ std::vector<InjectionRun> RunWithEachFailure(const std::function<void()>& scenar
             const long calls = injection::Calls(family);
             stride = static_cast<int>(calls / runsPerFamily + 1);
         }
-        const std::vector<HANDLE> handlesBefore = OpenHandles();
+        std::vector<HANDLE> handlesBefore = OpenHandles();
         int done = 0;
         for (int n = 1;; n += stride) {
             SCOPED_TRACE(std::string(FamilyName(family)) + " call " + std::to_string(n));
@@ -573,6 +584,21 @@ std::vector<InjectionRun> RunWithEachFailure(const std::function<void()>& scenar
             scenario();
             injection::Disarm();
             ++done;
+            // Some handles are made once per process at a moment no run
+            // chooses: the test tree's thread library gives a lock an event
+            // the first time two threads meet on it. Such a handle stays
+            // when the same failure is made again from the new count; a
+            // plug-in's leak comes back.
+            if (HandleBalanceHolds(family) && OpenHandles().size() != handlesBefore.size()) {
+                const size_t before = handlesBefore.size();
+                handlesBefore = OpenHandles();
+                std::printf("%s call %d made again: the run took the kernel handles from %zu to %zu\n",
+                            FamilyName(family), n, before, handlesBefore.size());
+                injection::Arm(family, n);
+                scenario();
+                injection::Disarm();
+                ++done;
+            }
             const bool failed = injection::Injected();
             InjectionRun run{family, n, failed ? injection::InjectedFunction() : std::string(),
                              handlesBefore};
