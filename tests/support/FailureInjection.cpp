@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace testsupport {
 
@@ -551,6 +552,12 @@ std::vector<InjectionRun> RunWithEachFailure(const std::function<void()>& scenar
                                              const std::function<void(const InjectionRun&)>& check,
                                              int runsPerFamily, const std::vector<Family>& families) {
     std::vector<InjectionRun> runs;
+    // The scenario with the family's call n failing (none for n = 0).
+    const auto runWith = [&](Family family, int n) {
+        injection::Arm(family, n);
+        scenario();
+        injection::Disarm();
+    };
     // The balance of kernel handles starts after a run that fails nothing:
     // Wine and the test framework make handles of their own once per process
     // and thread, at a DLL's first load and dialog and at the first traced
@@ -558,9 +565,7 @@ std::vector<InjectionRun> RunWithEachFailure(const std::function<void()>& scenar
     // then end with as many handles as the family began with.
     {
         SCOPED_TRACE("the run before the balance");
-        injection::Arm(families.front(), 0);
-        scenario();
-        injection::Disarm();
+        runWith(families.front(), 0);
         PumpMessages(std::chrono::milliseconds(0));
     }
     for (Family family : families) {
@@ -568,9 +573,7 @@ std::vector<InjectionRun> RunWithEachFailure(const std::function<void()>& scenar
         int stride = 1;
         if (runsPerFamily > 0) {
             // A run that fails nothing counts the family's calls first.
-            injection::Arm(family, 0);
-            scenario();
-            injection::Disarm();
+            runWith(family, 0);
             const long calls = injection::Calls(family);
             stride = static_cast<int>(calls / runsPerFamily + 1);
         }
@@ -580,23 +583,19 @@ std::vector<InjectionRun> RunWithEachFailure(const std::function<void()>& scenar
             SCOPED_TRACE(std::string(FamilyName(family)) + " call " + std::to_string(n));
             if (std::getenv("TS_INJECTION_TRACE"))
                 std::fprintf(stderr, "run %s %d\n", FamilyName(family), n);
-            injection::Arm(family, n);
-            scenario();
-            injection::Disarm();
+            runWith(family, n);
             ++done;
             // Some handles are made once per process at a moment no run
             // chooses: the test tree's thread library gives a lock an event
             // the first time two threads meet on it. Such a handle stays
             // when the same failure is made again from the new count; a
             // plug-in's leak comes back.
-            if (HandleBalanceHolds(family) && OpenHandles().size() != handlesBefore.size()) {
-                const size_t before = handlesBefore.size();
-                handlesBefore = OpenHandles();
+            std::vector<HANDLE> handlesAfter = OpenHandles();
+            if (HandleBalanceHolds(family) && handlesAfter.size() != handlesBefore.size()) {
                 std::printf("%s call %d made again: the run took the kernel handles from %zu to %zu\n",
-                            FamilyName(family), n, before, handlesBefore.size());
-                injection::Arm(family, n);
-                scenario();
-                injection::Disarm();
+                            FamilyName(family), n, handlesBefore.size(), handlesAfter.size());
+                handlesBefore = std::move(handlesAfter);
+                runWith(family, n);
                 ++done;
             }
             const bool failed = injection::Injected();
