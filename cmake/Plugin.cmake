@@ -22,6 +22,9 @@ function(ts_add_plugin name)
     # the decorated 32-bit symbols without a warning per export.
     target_link_options(${name} PRIVATE -static -s -Wl,--enable-stdcall-fixup -Wl,--gc-sections
                         -Wl,--disable-runtime-pseudo-reloc)
+    # No link time in the file header or the export table (nor in the
+    # checksum over them): the same tree then builds to the same bytes.
+    target_link_options(${name} PRIVATE -Wl,--no-insert-timestamp)
     # The link map shows where the DLL's bytes come from (tools/dll-split).
     target_link_options(${name} PRIVATE -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
     if(P_NO_THROW)
