@@ -69,7 +69,9 @@ tidy:
 	@$(CONFIGURE_X64)
 	tools/check-tidy $(X64)
 
-# The zip a user takes: the 32-bit DLLs, README.txt, SHA256SUMS (tools/release).
+# The zip a user takes, standing alone (tools/release): the 32-bit DLLs, the readme
+# and the user's guide (text, and a page with its pictures), LICENSE, CHANGES.txt and
+# SHA256SUMS; release-check checks its files, line endings, checksums and bytes.
 VERSION := $(shell head -n 1 VERSION)
 RELEASE_ZIP := dist/tesselon-plugins-$(VERSION).zip
 release: deps x86
