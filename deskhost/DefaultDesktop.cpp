@@ -116,8 +116,9 @@ bool ApplyPreset(const std::string& preset, std::vector<uint8_t>& block) {
         return Meter(block, {kMemory, kGraph, 120, 60, 0x00301818, 0x0000A0FF, 0});
     if (preset == "cpu-bar")
         return Meter(block, {kCpu, kHorizontalBar, 120, 30, 0x00303030, 0x00E0C000, 0});
+    // Wide enough for the whole label: a narrower bar cuts it.
     if (preset == "battery-bar")
-        return Meter(block, {kBattery, kVerticalBar, 30, 60, 0x00303030, 0x0000D0FF, 0});
+        return Meter(block, {kBattery, kVerticalBar, 44, 60, 0x00303030, 0x0000D0FF, 0});
     if (preset == "horizontal-slider")
         return Slider(block, sliderBlock::kHorizontal, "HSliderBack.bmp", "HSliderThumb.bmp");
     if (preset == "vertical-slider")

@@ -111,7 +111,7 @@ TEST_F(Persistence, DefaultMetersGetTheirMonitorAndStyleFromTheRealMeterra) {
         {0, 1, 120, 60, 1},  // CPU, filled graph
         {1, 1, 120, 60, 0},  // memory, line graph
         {0, 2, 120, 30, 0},  // CPU, horizontal bar
-        {2, 3, 30, 60, 0},   // battery, vertical bar
+        {2, 3, 44, 60, 0},   // battery, vertical bar
     };
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);

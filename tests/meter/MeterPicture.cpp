@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
 
     const int32_t styles[] = {meter::STYLE_GRAPH, meter::STYLE_GRAPH, meter::STYLE_HORIZONTAL_BAR,
                               meter::STYLE_VERTICAL_BAR};
-    const SIZE sizes[] = {{120, 60}, {120, 60}, {120, 30}, {30, 60}};
+    // The vertical bar wide enough for its whole label, which a narrower bar cuts.
+    const SIZE sizes[] = {{120, 60}, {120, 60}, {120, 30}, {44, 60}};
     const LONG columns[] = {20, 160, 300, 440};
     struct Look {
         uint32_t back, meter, label;
@@ -126,8 +127,8 @@ int main(int argc, char** argv) {
     Text(canvas.dc(), 160, 10, "graph, line");
     Text(canvas.dc(), 300, 10, "horizontal bar");
     Text(canvas.dc(), 440, 10, "vertical bar");
-    Text(canvas.dc(), 490, 54, "default colours");
-    Text(canvas.dc(), 490, 130, "chosen colours");
+    Text(canvas.dc(), 500, 54, "default colours");
+    Text(canvas.dc(), 500, 130, "chosen colours");
 
     std::vector<uint32_t> pixels(static_cast<size_t>(kCanvasWidth) * kCanvasHeight);
     for (int y = 0; y < kCanvasHeight; ++y)
