@@ -25,6 +25,12 @@ function(ts_add_plugin name)
     # No link time in the file header or the export table (nor in the
     # checksum over them): the same tree then builds to the same bytes.
     target_link_options(${name} PRIVATE -Wl,--no-insert-timestamp)
+    # ld's automatic image base is a hash of the output file's full path, so
+    # two checkouts in different folders would differ too; the base comes
+    # from the plug-in's name instead (1 MiB steps from 0x60000000).
+    string(MD5 name_hash ${name})
+    string(SUBSTRING ${name_hash} 0 2 name_byte)
+    target_link_options(${name} PRIVATE -Wl,--image-base,0x6${name_byte}00000)
     # The link map shows where the DLL's bytes come from (tools/dll-split).
     target_link_options(${name} PRIVATE -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
     if(P_NO_THROW)
