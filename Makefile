@@ -60,8 +60,8 @@ vm-image:
 # kept in $(PARTS)/NAME.log; the end gives the times and the logs of the parts
 # that failed.
 PARTS := $(BUILD)/parts
-TEST_PARTS := deps-vm image deps x86 x86-tests x64 format check-dist release tidy x64-suites \
-	pictures x86-suites
+TEST_PARTS := deps-vm image deps x86 x86-tests x64 wine-prefix format check-dist release tidy \
+	x64-suites pictures x86-suites
 PART = @tools/test-parts run $(PARTS) $(patsubst part-%,%,$@)
 
 test:
@@ -82,6 +82,9 @@ part-x86-tests: part-deps
 	$(PART) $(MAKE) --no-print-directory x86-tests
 part-x64: part-deps
 	$(PART) nice $(MAKE) --no-print-directory x64
+# The 64-bit suites' Wine prefix, made while the build runs.
+part-wine-prefix: part-deps
+	$(PART) nice tools/wine-prefix $(abspath $(X64))/wineprefix
 part-format: part-deps
 	$(PART) nice tools/check-format
 part-check-dist: part-x86
@@ -90,7 +93,7 @@ part-release: part-x86
 	$(PART) sh -c 'tools/release build dist/x86 dist && tools/release check dist/x86 $(RELEASE_ZIP)'
 part-tidy: part-x64
 	$(PART) nice tools/check-tidy $(X64)
-part-x64-suites: part-x64
+part-x64-suites: part-x64 part-wine-prefix
 	$(PART) sh -c 'cd $(X64) && ctest --output-on-failure -j$(JOBS)'
 # After the 64-bit suites: it draws through their Wine prefix and names a
 # theme folder in the registry key that the slider's suites set.
