@@ -42,11 +42,13 @@ test-x86: deps x86 x86-tests vm-image
 	tools/vm/run-suites $(X86T)
 
 # Only what the suites run: the programs that load the DLLs for pictures and
-# screenshots are 64-bit matters.
+# screenshots are 64-bit matters. CTest gives a suite's command only once the
+# launcher at its head exists, so that is built first.
 x86-tests:
 	@cmake -S . -B $(X86T) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake -DTS_THREAD_MODEL=posix \
 		-DTS_BUILD_TESTS=ON -DTS_DIST_DIR=$(abspath $(X86T))/dist -DTS_PLUGIN_DIR=$(abspath dist/x86) >/dev/null
-	$(MAKE) -C $(X86T) -j$(JOBS) --no-print-directory $$(tools/vm/run-suites --targets $(X86T))
+	@$(MAKE) -C $(X86T) --no-print-directory suite_desktop >/dev/null
+	targets=$$(tools/vm/run-suites --targets $(X86T)) && $(MAKE) -C $(X86T) -j$(JOBS) --no-print-directory $$targets
 
 vm-image:
 	@tools/install-deps vm
