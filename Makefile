@@ -58,7 +58,7 @@ vm-image:
 # output (tools/test-parts). The critical path is the machine image, then the
 # 32-bit suites: the image starts as soon as its own packages are in, and the
 # 64-bit build and checks yield the processor to it and to the 32-bit builds
-# (nice); the suites do not. Each part's lines are prefixed with its name and
+# (nice). Each part's lines are prefixed with its name and
 # kept in $(PARTS)/NAME.log; the end gives the times and the logs of the parts
 # that failed.
 PARTS := $(BUILD)/parts
@@ -101,8 +101,10 @@ part-x64-suites: part-x64 part-wine-prefix
 # theme folder in the registry key that the slider's suites set.
 part-pictures: part-x64-suites
 	$(PART) tools/pictures check
+# A little behind the 64-bit suites, some of which measure processor time
+# with a clock on the wall; the machine's guest keeps its own time.
 part-x86-suites: part-x86 part-x86-tests part-image
-	$(PART) tools/vm/run-suites $(X86T)
+	$(PART) nice -n 5 tools/vm/run-suites $(X86T)
 
 # Every C++ file laid out as .clang-format says; `make format` rewrites those that differ.
 format-check:
