@@ -41,18 +41,70 @@ test-x64: deps x64
 test-x86: deps x86 x86-tests vm-image
 	tools/vm/run-suites $(X86T)
 
+# Only what the suites run: the programs that load the DLLs for pictures and
+# screenshots are 64-bit matters. CTest gives a suite's command only once the
+# launcher at its head exists, so that is built first.
 x86-tests:
 	@cmake -S . -B $(X86T) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake -DTS_THREAD_MODEL=posix \
 		-DTS_BUILD_TESTS=ON -DTS_DIST_DIR=$(abspath $(X86T))/dist -DTS_PLUGIN_DIR=$(abspath dist/x86) >/dev/null
-	$(MAKE) -C $(X86T) -j$(JOBS) --no-print-directory
+	@$(MAKE) -C $(X86T) --no-print-directory suite_desktop >/dev/null
+	targets=$$(tools/vm/run-suites --targets $(X86T)) && $(MAKE) -C $(X86T) -j$(JOBS) --no-print-directory $$targets
 
 vm-image:
 	@tools/install-deps vm
 	tools/vm/build-image
 
-# The release zip's and the pictures' checks run before the long 32-bit suites;
-# the layout check and the static analysis before the 64-bit suites.
-test: deps build check-dist release-check format-check tidy test-x64 pictures-check test-x86
+# Everything, as parts that run side by side where one does not need another's
+# output (tools/test-parts). The critical path is the machine image, then the
+# 32-bit suites: the image starts as soon as its own packages are in, and the
+# 64-bit build and checks yield the processor to it and to the 32-bit builds
+# (nice). Each part's lines are prefixed with its name and
+# kept in $(PARTS)/NAME.log; the end gives the times and the logs of the parts
+# that failed.
+PARTS := $(BUILD)/parts
+TEST_PARTS := deps-vm image deps x86 x86-tests x64 wine-prefix format check-dist release tidy \
+	x64-suites pictures x86-suites
+PART = @tools/test-parts run $(PARTS) $(patsubst part-%,%,$@)
+
+test:
+	@tools/test-parts begin $(PARTS)
+	@status=0; $(MAKE) --no-print-directory -k -j $(addprefix part-,$(TEST_PARTS)) || status=1; \
+		tools/test-parts summary $(PARTS) $(TEST_PARTS) || status=1; exit $$status
+
+.PHONY: $(addprefix part-,$(TEST_PARTS))
+part-deps-vm:
+	$(PART) tools/install-deps vm
+part-image: part-deps-vm
+	$(PART) tools/vm/build-image
+part-deps: part-deps-vm
+	$(PART) tools/install-deps build checks shots
+part-x86: part-deps
+	$(PART) $(MAKE) --no-print-directory x86
+part-x86-tests: part-deps
+	$(PART) $(MAKE) --no-print-directory x86-tests
+part-x64: part-deps
+	$(PART) nice $(MAKE) --no-print-directory x64
+# The 64-bit suites' Wine prefix, made while the build runs.
+part-wine-prefix: part-deps
+	$(PART) nice tools/wine-prefix $(abspath $(X64))/wineprefix
+part-format: part-deps
+	$(PART) nice tools/check-format
+part-check-dist: part-x86
+	$(PART) tools/check-dist dist/x86
+part-release: part-x86
+	$(PART) sh -c 'tools/release build dist/x86 dist && tools/release check dist/x86 $(RELEASE_ZIP)'
+part-tidy: part-x64
+	$(PART) nice tools/check-tidy $(X64)
+part-x64-suites: part-x64 part-wine-prefix
+	$(PART) sh -c 'cd $(X64) && ctest --output-on-failure -j$(JOBS)'
+# After the 64-bit suites: it draws through their Wine prefix and names a
+# theme folder in the registry key that the slider's suites set.
+part-pictures: part-x64-suites
+	$(PART) tools/pictures check
+# A little behind the 64-bit suites, some of which measure processor time
+# with a clock on the wall; the machine's guest keeps its own time.
+part-x86-suites: part-x86 part-x86-tests part-image
+	$(PART) nice -n 5 tools/vm/run-suites $(X86T)
 
 # Every C++ file laid out as .clang-format says; `make format` rewrites those that differ.
 format-check:

@@ -17,12 +17,16 @@ ts_vm_recipe() {
 # changed since) is not trusted. Checksumming 3 GB takes a while, so a
 # passed check records the files' identity and change times (ctime cannot be
 # set back by hand); while those stay the same the files are the ones checked.
+ts_vm_image_stamp() {
+    local files
+    files=$(grep -v '^recipe ' "$TS_VM_IMAGE/MANIFEST" | awk '{ print $2 }')
+    (cd "$TS_VM_IMAGE" && stat -c '%n %i %s %.9Y %.9Z' MANIFEST $files 2>/dev/null)
+}
 ts_vm_image_ok() {
     [ -f "$TS_VM_IMAGE/MANIFEST" ] || return 1
     [ "$(sed -n 's/^recipe //p' "$TS_VM_IMAGE/MANIFEST")" = "$(ts_vm_recipe)" ] || return 1
-    local files stamp
-    files=$(grep -v '^recipe ' "$TS_VM_IMAGE/MANIFEST" | awk '{ print $2 }')
-    stamp=$(cd "$TS_VM_IMAGE" && stat -c '%n %i %s %.9Y %.9Z' MANIFEST $files 2>/dev/null) || return 1
+    local stamp
+    stamp=$(ts_vm_image_stamp) || return 1
     [ "$(cat "$TS_VM_IMAGE/VERIFIED" 2>/dev/null)" = "$stamp" ] && return 0
     rm -f "$TS_VM_IMAGE/VERIFIED"
     (cd "$TS_VM_IMAGE" && grep -v '^recipe ' MANIFEST | sha256sum --check --status --strict) || return 1
