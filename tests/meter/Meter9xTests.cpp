@@ -286,6 +286,7 @@ TEST_F(Meter9x, TheLabelReadsTheSampleCentred) {
 }
 
 TEST_F(Meter9x, StatisticKeysAreReleasedWithTheLastCpuMeter) {
+    meterra.reset();  // one Meterra in the process: the loader would hand back the same module
     meterra = std::make_unique<KeyCountingMeterra>();
     ASSERT_TRUE(meterra->loaded());
     MeterSettings a = cpuMeter(2), b = cpuMeter(2);

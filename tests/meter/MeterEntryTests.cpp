@@ -40,7 +40,7 @@ protected:
     // Proves that no poll timer of this interval runs: a timer of the same
     // interval set now ticks twice while the plug-in's ticks not once.
     void expectNoPollTimer(UINT interval, const char* why) {
-        const metertest::ModuleTimerTicks meterTicks(meterra->module());
+        const metertest::ThreadTimerTicks meterTicks;
         mainWindow->clear();
         const metertest::ReferenceTimer reference(interval);
         testsupport::WaitFor("two ticks of a timer of the poll's interval", [&] { return reference.ticks() >= 2; });
@@ -218,7 +218,7 @@ TEST_F(MeterEntries, NoPostWhenTheMainWindowIsGone) {
     mainWindow.reset();
     // A post to a NULL window would arrive in this thread's queue as a
     // thread message.
-    const metertest::ModuleTimerTicks meterTicks(meterra->module(), kRedraw);
+    const metertest::ThreadTimerTicks meterTicks(kRedraw);
     meterra->init(&object, &settings);
     testsupport::WaitFor("three poll ticks", [&] { return meterTicks.ticks() >= 3; });
     EXPECT_EQ(meterTicks.threadMessages(), 0);

@@ -6,18 +6,16 @@ namespace metertest {
 
 namespace {
 
-std::atomic<int> moduleTicks{0};
+std::atomic<int> otherTicks{0};
 std::atomic<int> threadMessagesSeen{0};
 UINT watchedThreadMessage = 0;
-const BYTE* moduleStart = nullptr;
-const BYTE* moduleEnd = nullptr;
+std::atomic<UINT_PTR> referenceTimer{0};
 
 LRESULT CALLBACK WatchTimers(int code, WPARAM wParam, LPARAM lParam) {
     const auto* msg = reinterpret_cast<const MSG*>(lParam);
-    if (code == HC_ACTION && wParam == PM_REMOVE && msg->message == WM_TIMER && msg->hwnd == nullptr) {
-        const auto* procedure = reinterpret_cast<const BYTE*>(msg->lParam);
-        if (procedure >= moduleStart && procedure < moduleEnd) ++moduleTicks;
-    }
+    if (code == HC_ACTION && wParam == PM_REMOVE && msg->message == WM_TIMER && msg->hwnd == nullptr &&
+        msg->wParam != referenceTimer)
+        ++otherTicks;
     if (code == HC_ACTION && wParam == PM_REMOVE && msg->hwnd == nullptr && watchedThreadMessage != 0 &&
         msg->message == watchedThreadMessage)
         ++threadMessagesSeen;
@@ -30,33 +28,30 @@ void CALLBACK CountReferenceTick(HWND, UINT, UINT_PTR, DWORD) { ++referenceTicks
 
 }  // namespace
 
-ModuleTimerTicks::ModuleTimerTicks(HMODULE module, UINT threadMessage) {
-    const auto* image = reinterpret_cast<const BYTE*>(module);
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(image);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(image + dos->e_lfanew);
-    moduleStart = image;
-    moduleEnd = image + nt->OptionalHeader.SizeOfImage;
-    moduleTicks = 0;
+ThreadTimerTicks::ThreadTimerTicks(UINT threadMessage) {
+    otherTicks = 0;
     threadMessagesSeen = 0;
     watchedThreadMessage = threadMessage;
     hook_ = SetWindowsHookExA(WH_GETMESSAGE, WatchTimers, nullptr, GetCurrentThreadId());
 }
 
-ModuleTimerTicks::~ModuleTimerTicks() {
+ThreadTimerTicks::~ThreadTimerTicks() {
     if (hook_) UnhookWindowsHookEx(hook_);
 }
 
-int ModuleTimerTicks::ticks() const { return moduleTicks; }
+int ThreadTimerTicks::ticks() const { return otherTicks; }
 
-int ModuleTimerTicks::threadMessages() const { return threadMessagesSeen; }
+int ThreadTimerTicks::threadMessages() const { return threadMessagesSeen; }
 
 ReferenceTimer::ReferenceTimer(UINT interval) {
     referenceTicks = 0;
     timer_ = SetTimer(nullptr, 0, interval, &CountReferenceTick);
+    referenceTimer = timer_;
 }
 
 ReferenceTimer::~ReferenceTimer() {
     if (timer_) KillTimer(nullptr, timer_);
+    referenceTimer = 0;
 }
 
 int ReferenceTimer::ticks() const { return referenceTicks; }

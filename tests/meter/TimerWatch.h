@@ -1,5 +1,5 @@
 // What a test sees of thread timers without waiting a fixed time: the ticks
-// of a module's own timers as this thread takes them from its queue, and a
+// of the other thread timers as this thread takes them from its queue, and a
 // timer of the test's own to set ticks of a known interval beside them.
 #pragma once
 
@@ -7,16 +7,17 @@
 
 namespace metertest {
 
-// Counts the ticks of thread timers whose procedure lies in `module` (a
-// thread timer's WM_TIMER carries its procedure), as the calling thread
-// takes them; and the thread messages (posted to no window) numbered
-// `threadMessage`. Only while the object lives; one at a time.
-class ModuleTimerTicks {
+// Counts the ticks of the thread timers (timers without a window) other
+// than the ReferenceTimer's, as the calling thread takes them from its
+// queue, and the thread messages (posted to no window) numbered
+// `threadMessage`. In a test whose only other thread timer is the plug-in's
+// poll timer, those are its ticks. Only while the object lives; one at a time.
+class ThreadTimerTicks {
 public:
-    explicit ModuleTimerTicks(HMODULE module, UINT threadMessage = 0);
-    ~ModuleTimerTicks();
-    ModuleTimerTicks(const ModuleTimerTicks&) = delete;
-    ModuleTimerTicks& operator=(const ModuleTimerTicks&) = delete;
+    explicit ThreadTimerTicks(UINT threadMessage = 0);
+    ~ThreadTimerTicks();
+    ThreadTimerTicks(const ThreadTimerTicks&) = delete;
+    ThreadTimerTicks& operator=(const ThreadTimerTicks&) = delete;
     int ticks() const;
     int threadMessages() const;
 
