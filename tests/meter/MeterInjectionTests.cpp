@@ -119,10 +119,14 @@ protected:
             host::HostObject object = objectFor(entry.first);
             EXPECT_EQ(meterra.uninit(&object, entry.second), 1);
         }
-        // No meter is left to poll: the timer is gone, and nothing else the
-        // plug-in made outlives its objects.
-        const auto left = injection::Leftovers();
-        EXPECT_TRUE(left.empty()) << "after the last removal: " << (left.empty() ? "" : left[0]);
+        // No meter is left to poll: a timer of the poll's interval ticks
+        // twice, and no request comes.
+        metertest::PumpQueued();
+        mainWindow->clear();
+        const metertest::ReferenceTimer sameInterval(kPollDelay);
+        testsupport::WaitFor("two ticks of a timer of the poll's interval",
+                             [&] { return sameInterval.ticks() >= 2; });
+        EXPECT_TRUE(mainWindow->messagesOf(host::kRedrawRequest).empty()) << "no meter left to poll";
     }
     static constexpr UINT kPollDelay = 20;
     std::unique_ptr<testsupport::HostWindow> mainWindow;
