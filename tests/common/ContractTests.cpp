@@ -52,9 +52,9 @@ TEST(SuiteDesktop, AnotherThreadFindsTheSuitesMainWindow) {
     testsupport::HostWindow mainWindow;
     HWND found = nullptr;
     const common::UniqueHandle thread(CreateThread(nullptr, 0, FindMainWindow, &found, 0, nullptr));
-    ASSERT_TRUE(testsupport::WaitWithoutPumping(
-        "the thread that looks for the main window",
-        [&] { return WaitForSingleObject(thread.get(), 0) == WAIT_OBJECT_0; }));
+    ASSERT_TRUE(testsupport::WaitWithoutPumping("the thread that looks for the main window", [&] {
+        return WaitForSingleObject(thread.get(), 0) == WAIT_OBJECT_0;
+    }));
     EXPECT_EQ(found, mainWindow.handle());
 }
 

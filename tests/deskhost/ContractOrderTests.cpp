@@ -158,7 +158,8 @@ TEST_F(ContractOrder, TileShowsTheLastNotificationAndAClickRunsTheCommand) {
     std::map<uint32_t, uint32_t> fills{{0u, fill()}};
     const auto notify = [&](uint32_t code) {
         PostMessageA(desk().mainWindow(), host::kObjectNotification, code, 3);
-        testsupport::WaitFor("the notification on the tile", [&] { return bin.lastNotification() == code; });
+        testsupport::WaitFor("the notification on the tile",
+                             [&] { return bin.lastNotification() == code; });
         return fill();
     };
     for (uint32_t code : {8750393u, 8750394u, 8750396u, 8750395u}) fills[code] = notify(code);

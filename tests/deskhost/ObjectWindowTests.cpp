@@ -120,7 +120,8 @@ TEST_F(ObjectWindow, RightClickMenuRunsTheCommandAndRemovesTheObject) {
         AsUser([downs](DWORD windowThread) {
             const auto inMenu = [&] {
                 const GUITHREADINFO gui = GuiOf(windowThread);
-                return (gui.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE)) != 0 || gui.hwndMenuOwner != nullptr;
+                return (gui.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE)) != 0 ||
+                       gui.hwndMenuOwner != nullptr;
             };
             SetCursorPos(110, 110);
             Button(false, true);

@@ -44,7 +44,8 @@ UserThread::UserThread(std::function<void()> play, std::function<void()> rescue)
     : thread_([this, play = std::move(play), rescue = std::move(rescue)] {
           tCallReturned = &returned_;
           play();
-          if (WaitUntil("the modal call to return once the user was done", [&] { return returned_.load(); }))
+          if (WaitUntil("the modal call to return once the user was done",
+                        [&] { return returned_.load(); }))
               return;
           // A dialog left open would hold the suite for ever: close it.
           while (!returned_) {
@@ -77,7 +78,8 @@ HWND WaitForWindow(DWORD thread, const std::string& caption, HWND owner) {
         found = windows.empty() ? nullptr : windows.front();
         return found != nullptr;
     });
-    if (!found && CallReturned()) ADD_FAILURE() << "the modal call returned before " << what << " appeared";
+    if (!found && CallReturned())
+        ADD_FAILURE() << "the modal call returned before " << what << " appeared";
     return found;
 }
 

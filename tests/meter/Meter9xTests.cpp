@@ -300,7 +300,8 @@ TEST_F(Meter9x, StatisticKeysAreReleasedWithTheLastCpuMeter) {
     drawWithUsage(40, objectB, b);
     EXPECT_EQ(canvas.count(kMeter), 24 * 60) << "the remaining meter still reads the statistic";
     meterra->uninit(&objectB, &b);
-    EXPECT_TRUE(openKeys.empty()) << openKeys.size() << " registry keys left open after the last CPU meter";
+    EXPECT_TRUE(openKeys.empty()) << openKeys.size()
+                                  << " registry keys left open after the last CPU meter";
 }
 
 // Wine's GDI table runs out after about 65,000 leaked objects, so a draw that

@@ -33,7 +33,7 @@ TEST_F(AboutDialog, OnlyItsOkButtonClosesIt) {
         EXPECT_TRUE(dialogs::WaitUntilGone(about));
         EXPECT_TRUE(IsWindow(config));
         EXPECT_TRUE(dialogs::WaitUntil("the configuration dialog enabled again",
-                                      [&] { return IsWindowEnabled(config) != FALSE; }));
+                                       [&] { return IsWindowEnabled(config) != FALSE; }));
         // The same Escape closes the configuration dialog (as Cancel).
         dialogs::PostKey(config, VK_ESCAPE);
         EXPECT_TRUE(dialogs::WaitUntilGone(config));
@@ -143,7 +143,7 @@ TEST_F(AboutDialog, WebsiteButtonOpensTheAddressThroughTheShellAndTheBoxStaysOpe
         ASSERT_NE(about, nullptr);
         dialogs::PostClick(about, IDC_WEBSITE);
         EXPECT_TRUE(dialogs::WaitUntil("the address handed to the shell's web action",
-                                        [&] { return !recorder.recorded().empty(); }));
+                                       [&] { return !recorder.recorded().empty(); }));
         EXPECT_TRUE(IsWindow(about));
         dialogs::PostClick(about, IDC_ABOUT_OK);
         EXPECT_TRUE(dialogs::WaitUntilGone(about));

@@ -17,7 +17,8 @@ void OddSizeNowAndThen(std::mt19937& random, host::HostObject& object) {
     object.height = static_cast<int32_t>(Below(random, 3000)) - 100;
 }
 
-void Reshape(std::mt19937& random, testsupport::GuardedBlock& block, const std::function<void()>& defaults) {
+void Reshape(std::mt19937& random, testsupport::GuardedBlock& block,
+             const std::function<void()>& defaults) {
     switch (Below(random, 6)) {
     case 0: block.randomize(random); return;
     case 1: block.randomizeWords(random); return;

@@ -17,6 +17,7 @@ void OddSizeNowAndThen(std::mt19937& random, host::HostObject& object);
 // defaults, written by `defaults`, with random monitors, styles, delays and
 // sizes within reach), so that the paths past the first checks run;
 // sometimes random words or random bytes.
-void Reshape(std::mt19937& random, testsupport::GuardedBlock& block, const std::function<void()>& defaults);
+void Reshape(std::mt19937& random, testsupport::GuardedBlock& block,
+             const std::function<void()>& defaults);
 
 }  // namespace metertest

@@ -43,7 +43,8 @@ protected:
         const metertest::ThreadTimerTicks meterTicks;
         mainWindow->clear();
         const metertest::ReferenceTimer reference(interval);
-        testsupport::WaitFor("two ticks of a timer of the poll's interval", [&] { return reference.ticks() >= 2; });
+        testsupport::WaitFor("two ticks of a timer of the poll's interval",
+                             [&] { return reference.ticks() >= 2; });
         EXPECT_EQ(meterTicks.ticks(), 0) << why;
         EXPECT_TRUE(mainWindow->messagesOf(kRedraw).empty()) << why;
     }
@@ -99,7 +100,8 @@ TEST_F(MeterEntries, TimerPostsOneRequestPerMeterInTableOrderAtTheFirstMetersDel
     EXPECT_GE(ticks(22).size(), 2u) << "ticks of 300 ms before the first of 1000 ms";
     ASSERT_TRUE(waitForTicks(3, 22));
     for (const auto& tick : ticks(22))
-        EXPECT_EQ(tick, (std::vector<testsupport::PostedMessage>{{kRedraw, 101, 11}, {kRedraw, 202, 22}}));
+        EXPECT_EQ(tick,
+                  (std::vector<testsupport::PostedMessage>{{kRedraw, 101, 11}, {kRedraw, 202, 22}}));
 }
 
 TEST_F(MeterEntries, RemovalKeepsTheTimerUntilTheLastAndANewFirstMeterRestartsIt) {
@@ -207,7 +209,8 @@ TEST_F(MeterEntries, UnloadingWithLiveMetersStopsTheTimer) {
     // A surviving timer would call freed code here.
     mainWindow->clear();
     const metertest::ReferenceTimer reference(50);
-    testsupport::WaitFor("two ticks of a timer of the poll's interval", [&] { return reference.ticks() >= 2; });
+    testsupport::WaitFor("two ticks of a timer of the poll's interval",
+                         [&] { return reference.ticks() >= 2; });
     EXPECT_TRUE(mainWindow->messages().empty());
 }
 

@@ -29,7 +29,9 @@ TEST_F(MeterFuzz, RandomBlocksAndCallOrdersNeverCrashOrWriteOutside) {
         metertest::OddSizeNowAndThen(random, object);
         switch (random() % 9) {
         case 0:
-        case 1: metertest::Reshape(random, block, [&] { meterra->defaults(nullptr, block.data()); }); break;
+        case 1:
+            metertest::Reshape(random, block, [&] { meterra->defaults(nullptr, block.data()); });
+            break;
         case 2: meterra->init(&object, block.data()); break;
         case 3: meterra->uninit(&object, block.data()); break;
         case 4: meterra->defaults(nullptr, block.data()); break;

@@ -68,7 +68,8 @@ protected:
         const size_t before = mainWindow->messagesOf(host::kRedrawRequest).size();
         const metertest::ReferenceTimer sameInterval(kPollDelay);
         testsupport::WaitFor("a poll tick", [&] {
-            return mainWindow->messagesOf(host::kRedrawRequest).size() > before || sameInterval.ticks() >= 2;
+            return mainWindow->messagesOf(host::kRedrawRequest).size() > before ||
+                   sameInterval.ticks() >= 2;
         });
     }
     // The poll ticks' redraw requests, sliced into ticks: each tick posts

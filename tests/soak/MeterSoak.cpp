@@ -61,7 +61,8 @@ public:
             meterra.drawMsg(&object, &settings[i]);
         }
         if (run_.chance(2)) {
-            testsupport::WaitFor("a poll tick before the unload", [&] { return !host_.messages().empty(); });
+            testsupport::WaitFor("a poll tick before the unload",
+                                 [&] { return !host_.messages().empty(); });
             soak::PumpQueued();
         }
         const double unloadMs = soak::MillisecondsOf([&] { meterra.unload(); });
