@@ -75,8 +75,21 @@ void Drag(HWND window, POINT from, POINT to, bool alt) {
             return alt ? (gui.flags & GUI_INMOVESIZE) != 0 : gui.hwndCapture == window;
         };
         UserWaits(alt ? "the move loop" : "the window's capture", dragging);
-        for (int step = 1; step <= 4; ++step)
-            SetCursorPos(from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4);
+        RECT start{};
+        GetWindowRect(window, &start);
+        for (int step = 1; step <= 4; ++step) {
+            const POINT at{from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4};
+            SetCursorPos(at.x, at.y);
+            // The move loop moves the window with the cursor: each step has
+            // been taken once the window stands under it.
+            if (alt)
+                UserWaits("the window to follow the cursor", [&] {
+                    RECT now{};
+                    GetWindowRect(window, &now);
+                    return now.left == start.left + at.x - from.x &&
+                           now.top == start.top + at.y - from.y;
+                });
+        }
         Button(true);
         if (alt) Key(VK_MENU, true);
         UserWaits("the end of the drag", [&] { return !dragging(); });
