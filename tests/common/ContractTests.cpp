@@ -1,5 +1,6 @@
 #include "common/Raii.h"
 #include "host/HostContract.h"
+#include "tests/support/Deadline.h"
 #include "tests/support/HostWindow.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +19,10 @@ TEST(PostToHost, PostsNothingToTheCallingThreadWithoutAMainWindow) {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
-    // Suites running beside this one may own a "TSmain" of their own on the
-    // shared Wine desktop; only without one must the post report failure.
-    const bool anyMainWindow = FindWindowA(host::kMainWindowName, host::kMainWindowName) != nullptr;
-    const bool posted = host::PostRedrawRequest(5, 6);
-    if (!anyMainWindow) {
-        EXPECT_FALSE(posted);
-    }
+    // The suite runs on a desktop of its own, where no other suite's "TSmain"
+    // can be found, and this test makes none.
+    ASSERT_EQ(FindWindowA(host::kMainWindowName, host::kMainWindowName), nullptr);
+    EXPECT_FALSE(host::PostRedrawRequest(5, 6));
     // Posting to a NULL window would have landed in this thread's queue.
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, host::kRedrawRequest, host::kRedrawRequest, PM_REMOVE));
 }
@@ -33,7 +31,7 @@ TEST(PostToHost, ReachesTheMainWindowInOrder) {
     testsupport::HostWindow mainWindow;
     EXPECT_TRUE(host::PostRedrawRequest(-2, 7));
     EXPECT_TRUE(host::PostToHost(host::kObjectNotification, 8750393, 7));
-    testsupport::PumpMessages(std::chrono::milliseconds(50));
+    testsupport::WaitFor("both messages", [&] { return mainWindow.messages().size() >= 2; });
     ASSERT_EQ(mainWindow.messages().size(), 2u);
     EXPECT_EQ(mainWindow.messages()[0],
               (testsupport::PostedMessage{9998, static_cast<WPARAM>(0xFFFFFFFEu), 7}));
@@ -54,7 +52,9 @@ TEST(SuiteDesktop, AnotherThreadFindsTheSuitesMainWindow) {
     testsupport::HostWindow mainWindow;
     HWND found = nullptr;
     const common::UniqueHandle thread(CreateThread(nullptr, 0, FindMainWindow, &found, 0, nullptr));
-    WaitForSingleObject(thread.get(), 5000);
+    ASSERT_TRUE(testsupport::WaitWithoutPumping("the thread that looks for the main window", [&] {
+        return WaitForSingleObject(thread.get(), 0) == WAIT_OBJECT_0;
+    }));
     EXPECT_EQ(found, mainWindow.handle());
 }
 

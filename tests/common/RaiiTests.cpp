@@ -1,5 +1,6 @@
 #include "common/Lock.h"
 #include "common/Raii.h"
+#include "tests/support/Deadline.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +113,9 @@ TEST(ScopedLock, IsReentrantOnOneThreadAndReleasedAtScopeEnd) {
     }
     common::UniqueHandle thread(CreateThread(nullptr, 0, LockOnOtherThread, &section, 0, nullptr));
     ASSERT_TRUE(thread);
-    EXPECT_EQ(WaitForSingleObject(thread.get(), 5000), WAIT_OBJECT_0);
+    EXPECT_TRUE(testsupport::WaitWithoutPumping("the other thread to take the lock", [&] {
+        return WaitForSingleObject(thread.get(), 0) == WAIT_OBJECT_0;
+    }));
 }
 
 DWORD WINAPI ApartmentInsideMultithreadedCom(void*) {
@@ -130,7 +133,9 @@ TEST(ComApartment, IsUsableOnAThreadAlreadyInTheOtherApartmentKind) {
     common::UniqueHandle thread(
         CreateThread(nullptr, 0, ApartmentInsideMultithreadedCom, nullptr, 0, nullptr));
     ASSERT_TRUE(thread);
-    ASSERT_EQ(WaitForSingleObject(thread.get(), 5000), WAIT_OBJECT_0);
+    ASSERT_TRUE(testsupport::WaitWithoutPumping("the thread in the other apartment", [&] {
+        return WaitForSingleObject(thread.get(), 0) == WAIT_OBJECT_0;
+    }));
     DWORD usable = 0;
     GetExitCodeThread(thread.get(), &usable);
     EXPECT_EQ(usable, 1u);

@@ -7,6 +7,8 @@
 #include "host/HostContract.h"
 
 #include <cstring>
+#include <map>
+#include <set>
 
 using namespace deskhosttest;
 using namespace std::chrono_literals;
@@ -26,13 +28,13 @@ protected:
         for (int round = 0; round < 3; ++round)
             for (int32_t id : {1, 2})
                 PostMessageA(desk().mainWindow(), host::kRedrawRequest, object(id).record().tag, id);
-        Pump(100ms);
+        PumpQueued();
         desk().configure(object(1));
         desk().runCommand(object(3));
         InvalidateRect(object(2).window.get(), nullptr, FALSE);
         UpdateWindow(object(2).window.get());
         desk().requestRemove(object(2));
-        Pump(100ms);
+        testsupport::WaitFor("object 2 removed", [&] { return desk().find(2) == nullptr; });
     }
 
     static void expectContractKept(const FakeLibrary& library, const char* name) {
@@ -96,12 +98,12 @@ TEST_F(ContractOrder, NewObjectsGetDefaultsAndStoredOnesDoNot) {
 TEST_F(ContractOrder, RedrawRequestsAreAnsweredIntoTheObjectsOffscreenPicture) {
     writeDesktop(kTwoDrawnAndATile);
     start();
-    Pump(50ms);
+    settle();
     drawn->reset();  // forget the first paints
     const deskhost::DeskObject& gauge = object(2);
     PostMessageA(desk().mainWindow(), host::kRedrawRequest, gauge.record().tag, 2);
     PostMessageA(desk().mainWindow(), host::kRedrawRequest, 0, 99);  // nobody's id: ignored
-    Pump(100ms);
+    PumpQueued();
 
     const auto draws = drawn->calls();
     ASSERT_EQ(draws.size(), 1u);
@@ -121,7 +123,7 @@ TEST_F(ContractOrder, RedrawRequestsAreAnsweredIntoTheObjectsOffscreenPicture) {
 TEST_F(ContractOrder, PropertiesGetAnOwnerUnderTheObjectWindowAndTheNewSizeIsShown) {
     writeDesktop(kTwoDrawnAndATile);
     start();
-    Pump(50ms);
+    settle();
     drawn->reset();
     deskhost::DeskObject& clock = object(1);
     desk().configure(clock);
@@ -148,14 +150,25 @@ TEST_F(ContractOrder, TileShowsTheLastNotificationAndAClickRunsTheCommand) {
     start();
     const deskhost::DeskObject& bin = object(3);
     EXPECT_EQ(bin.size().cx, deskhost::kTileWidth);
-    const uint32_t before =
-        bin.buffer().pixels() ? bin.buffer().pixels()[5 * deskhost::kTileWidth + 5] : 0;
-    PostMessageA(desk().mainWindow(), host::kObjectNotification, 8750395, 3);
-    Pump(100ms);
-    EXPECT_EQ(bin.lastNotification(), 8750395u);
-    const uint32_t after = bin.buffer().pixels()[5 * deskhost::kTileWidth + 5];
-    EXPECT_NE(after, before);
-    EXPECT_EQ(after & 0xFFFFFF, 0xF48070u) << "the critical colour";
+    settle();
+    ASSERT_NE(bin.buffer().pixels(), nullptr);
+    const auto fill = [&] { return bin.buffer().pixels()[5 * deskhost::kTileWidth + 5] & 0xFFFFFFu; };
+    // Every notification the watcher sends looks different on the tile, and
+    // none like the tile that is still waiting for its first.
+    std::map<uint32_t, uint32_t> fills{{0u, fill()}};
+    const auto notify = [&](uint32_t code) {
+        PostMessageA(desk().mainWindow(), host::kObjectNotification, code, 3);
+        testsupport::WaitFor("the notification on the tile",
+                             [&] { return bin.lastNotification() == code; });
+        return fill();
+    };
+    for (uint32_t code : {8750393u, 8750394u, 8750396u, 8750395u}) fills[code] = notify(code);
+    std::set<uint32_t> distinct;
+    for (const auto& [code, colour] : fills) distinct.insert(colour);
+    EXPECT_EQ(distinct.size(), fills.size()) << "one look per notification";
+    // The look follows the last notification, whatever came before it.
+    EXPECT_EQ(notify(8750393u), fills[8750393u]);
+    EXPECT_EQ(notify(8750395u), fills[8750395u]);
 
     tile->reset();
     SendMessageA(bin.window.get(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
@@ -173,7 +186,7 @@ TEST_F(ContractOrder, RefusedObjectIsReportedKeptAndNeverCalledAgain) {
     ASSERT_EQ(reports().size(), 1u);
     EXPECT_NE(reports()[0].find("FakeTile#3"), std::string::npos) << reports()[0];
     PostMessageA(desk().mainWindow(), host::kObjectNotification, 8750394, 3);
-    Pump(50ms);
+    PumpQueued();
     finish();
     const auto calls = tile->calls();
     ASSERT_EQ(calls.size(), 2u);  // TSDefault and the refused TSInit

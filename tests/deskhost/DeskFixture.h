@@ -8,6 +8,7 @@
 #include "deskhost/HostRun.h"
 #include "tests/deskhost/FakePlugin.h"
 #include "tests/support/Files.h"
+#include "tests/support/Deadline.h"
 #include "tests/support/HostWindow.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +27,9 @@ namespace deskhosttest {
 std::string TestDirectory();
 using testsupport::ReadFileBytes;
 using testsupport::WriteFileBytes;
-inline void Pump(std::chrono::milliseconds duration) { testsupport::PumpMessages(duration); }
-using testsupport::PumpUntil;
+// Dispatches what is queued now, and only that: everything posted before
+// the call has been handled on return.
+void PumpQueued();
 
 class FakeLibrary {
 public:
@@ -62,6 +64,9 @@ protected:
     void finish();
     deskhost::Desk& desk() { return hostRun->desk(); }
     deskhost::DeskObject& object(int32_t id);
+    // Waits until the desk is at rest: what was posted to it handled and
+    // every object window painted.
+    void settle();
     const std::vector<std::string>& reports() const { return journal->reports(); }
 
     std::string folder;

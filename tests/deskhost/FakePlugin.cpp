@@ -96,14 +96,28 @@ int32_t WINAPI TSConfig(host::HostObject* object, void* block, HWND owner) {
     // object and keep the host's messages flowing until "the form closes".
     if (grandparent) EnableWindow(grandparent, FALSE);
     host::PostRedrawRequest(object->tag, object->id);
+    const size_t asked = calls.size();
+    const auto answered = [&] {
+        for (size_t i = asked; i < calls.size(); ++i)
+            if (std::strcmp(calls[i].entry, "TSDrawMsg") == 0 && calls[i].id == object->id) return true;
+        return false;
+    };
+    // A tile gets no draw: its window is open for as long as the host takes
+    // to hand over what it had queued. The limit only keeps a host that
+    // never answers from holding the suite; the test sees the draw missing.
+    const UINT marker = RegisterWindowMessageA("FakePluginQueueMarker");
+    PostThreadMessageA(GetCurrentThreadId(), marker, 0, 0);
+    bool markerTaken = false;
+    const DWORD limit = 60000;
     const DWORD start = GetTickCount();
-    while (GetTickCount() - start < 300) {
+    while (!(FAKE_KIND == 1 ? markerTaken : answered()) && GetTickCount() - start < limit) {
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == marker && msg.hwnd == nullptr) markerTaken = true;
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
-        Sleep(10);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
 #if FAKE_KIND != 1
     AsBlock(block).colour = fake::kConfiguredColour;

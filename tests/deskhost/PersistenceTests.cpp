@@ -37,7 +37,7 @@ TEST_F(Persistence, BlocksPositionsAndUnknownKeysSurviveARestart) {
     start();
     for (int i = 0; i < 4; ++i)
         PostMessageA(desk().mainWindow(), host::kRedrawRequest, object(1).record().tag, 1);
-    Pump(100ms);
+    PumpQueued();
     SetWindowPos(object(2).window.get(), nullptr, 300, 250, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     const std::vector<uint8_t> firstBlock = object(1).block();
@@ -75,7 +75,7 @@ TEST_F(Persistence, RemovedObjectLeavesTheFile) {
     writeDesktop(Section("a", "FakeDrawn", 0, 0) + Section("b", "FakeDrawn", 60, 0));
     start();
     desk().requestRemove(object(1));
-    Pump(50ms);
+    testsupport::WaitFor("object 1 removed", [&] { return desk().find(1) == nullptr; });
     finish();
     const auto records = ParseSaved(readDesktop());
     ASSERT_EQ(records.size(), 1u);

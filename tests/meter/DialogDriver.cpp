@@ -1,12 +1,16 @@
 #include "tests/meter/DialogDriver.h"
 
+#include "tests/support/Deadline.h"
 #include "tests/support/HostWindow.h"
 
-#include <thread>
+#include <gtest/gtest.h>
 
 namespace dialogs {
 
 namespace {
+
+// The flag of the modal call that this thread's user plays against.
+thread_local const std::atomic<bool>* tCallReturned = nullptr;
 
 struct Search {
     const std::string* caption;
@@ -23,7 +27,42 @@ BOOL CALLBACK Collect(HWND window, LPARAM lParam) {
     return TRUE;
 }
 
+// The marker that WaitUntilPostedTaken posts, and whether the dialog's
+// thread has taken it from its queue.
+const UINT kMarker = RegisterWindowMessageA("MeterDialogDriverMarker");
+std::atomic<bool> markerTaken{false};
+
+LRESULT CALLBACK WatchMessages(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* msg = reinterpret_cast<const MSG*>(lParam);
+    if (code == HC_ACTION && wParam == PM_REMOVE && msg->message == kMarker) markerTaken = true;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 }  // namespace
+
+UserThread::UserThread(std::function<void()> play, std::function<void()> rescue)
+    : thread_([this, play = std::move(play), rescue = std::move(rescue)] {
+          tCallReturned = &returned_;
+          play();
+          if (WaitUntil("the modal call to return once the user was done",
+                        [&] { return returned_.load(); }))
+              return;
+          // A dialog left open would hold the suite for ever: close it.
+          while (!returned_) {
+              rescue();
+              testsupport::WaitWithoutPumping("the modal call to return after the rescue",
+                                              [&] { return returned_.load(); });
+          }
+      }) {}
+
+UserThread::~UserThread() { callReturned(); }
+
+void UserThread::callReturned() {
+    returned_ = true;
+    if (thread_.joinable()) thread_.join();
+}
+
+bool CallReturned() { return tCallReturned && tCallReturned->load(); }
 
 std::vector<HWND> ThreadWindows(DWORD thread, const std::string& caption, HWND owner) {
     Search search{&caption, owner, {}};
@@ -31,35 +70,38 @@ std::vector<HWND> ThreadWindows(DWORD thread, const std::string& caption, HWND o
     return search.found;
 }
 
-HWND WaitForWindow(DWORD thread, const std::string& caption, HWND owner,
-                   std::chrono::milliseconds timeout) {
+HWND WaitForWindow(DWORD thread, const std::string& caption, HWND owner) {
     HWND found = nullptr;
-    WaitUntil(
-        [&] {
-            const auto windows = ThreadWindows(thread, caption, owner);
-            found = windows.empty() ? nullptr : windows.front();
-            return found != nullptr;
-        },
-        timeout);
+    const std::string what = "the \"" + caption + "\" window";
+    WaitUntil(what.c_str(), [&] {
+        const auto windows = ThreadWindows(thread, caption, owner);
+        found = windows.empty() ? nullptr : windows.front();
+        return found != nullptr;
+    });
+    if (!found && CallReturned())
+        ADD_FAILURE() << "the modal call returned before " << what << " appeared";
     return found;
 }
 
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    const auto deadline = Clock::now() + timeout;
-    while (!done()) {
-        if (Clock::now() >= deadline) return done();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+bool WaitUntil(const char* what, const std::function<bool()>& done) {
+    bool met = false;
+    testsupport::WaitWithoutPumping(what, [&] {
+        met = done();
+        return met || CallReturned();
+    });
+    return met;
 }
 
-bool WaitUntilGone(HWND window, std::chrono::milliseconds timeout) {
-    return WaitUntil([&] { return !IsWindow(window); }, timeout);
+bool WaitUntilGone(HWND window) {
+    return WaitUntil("a window to close", [&] { return !IsWindow(window); });
 }
 
 LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     DWORD_PTR result = 0;
-    SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, 5000, &result);
+    const auto limit = static_cast<UINT>(testsupport::ScaledWait().count());
+    if (SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, limit, &result) == 0)
+        ADD_FAILURE() << "message " << message << " to window " << window << " went unanswered (error "
+                      << GetLastError() << ")";
     return static_cast<LRESULT>(result);
 }
 
@@ -108,5 +150,22 @@ void PostKey(HWND window, UINT virtualKey) {
 }
 
 void PostCloseBox(HWND window) { PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+bool WaitUntilPostedTaken(HWND window) {
+    // The queue is first in, first out: once the dialog's loop has taken a
+    // marker posted now, it has dispatched everything posted before it.
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, WatchMessages, nullptr, thread);
+    if (!hook) {
+        ADD_FAILURE() << "cannot watch the dialog's queue (error " << GetLastError() << ")";
+        return false;
+    }
+    markerTaken = false;
+    PostMessageA(window, kMarker, 0, 0);
+    const bool taken = WaitUntil("the dialog's thread to take the messages posted to it",
+                                 [] { return markerTaken.load(); });
+    UnhookWindowsHookEx(hook);
+    return taken;
+}
 
 }  // namespace dialogs

@@ -21,23 +21,14 @@ protected:
     // leave it closed. Dialogs it leaves open are closed (and the test fails),
     // so that a broken step cannot hang the suite.
     int32_t runConfig(meter::MeterSettings& block, const User& user, HWND owner = nullptr) {
-        std::atomic<bool> returned{false};
-        std::thread player([&] {
-            HWND dialog = dialogs::WaitForWindow(uiThread, kConfigCaption);
-            if (dialog == nullptr) {
-                ADD_FAILURE() << "no \"" << kConfigCaption << "\" window appeared";
-                return;
-            }
-            user(dialog);
-            if (!dialogs::WaitUntil([&] { return returned.load(); }, std::chrono::seconds(3))) {
-                ADD_FAILURE() << "TSConfig had not returned when the user was done";
-                closeEverything(returned);
-            }
-        });
+        dialogs::UserThread player(
+            [&] {
+                if (HWND dialog = dialogs::WaitForWindow(uiThread, kConfigCaption)) user(dialog);
+            },
+            [&] { closeEverything(); });
         host::HostObject object = objectWithId(1);
         const int32_t result = meterra->config(&object, &block, owner);
-        returned = true;
-        player.join();
+        player.callReturned();
         return result;
     }
 
@@ -64,16 +55,13 @@ protected:
     const DWORD uiThread = GetCurrentThreadId();
 
 private:
-    void closeEverything(const std::atomic<bool>& returned) {
-        while (!returned) {
-            for (HWND about : dialogs::ThreadWindows(uiThread, kAboutCaption))
-                dialogs::PostClick(about, IDC_ABOUT_OK);
-            for (HWND config : dialogs::ThreadWindows(uiThread, kConfigCaption)) {
-                if (HWND chooser = GetWindow(config, GW_ENABLEDPOPUP); chooser && chooser != config)
-                    PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
-                PostMessageA(config, WM_COMMAND, IDCANCEL, 0);
-            }
-            Sleep(200);
+    void closeEverything() const {
+        for (HWND about : dialogs::ThreadWindows(uiThread, kAboutCaption))
+            dialogs::PostClick(about, IDC_ABOUT_OK);
+        for (HWND config : dialogs::ThreadWindows(uiThread, kConfigCaption)) {
+            if (HWND chooser = GetWindow(config, GW_ENABLEDPOPUP); chooser && chooser != config)
+                PostMessageA(chooser, WM_COMMAND, IDCANCEL, 0);
+            PostMessageA(config, WM_COMMAND, IDCANCEL, 0);
         }
     }
 };

@@ -3,7 +3,10 @@
 // label text and the sharing of one ring.
 #include "tests/meter/CpuUsageStat.h"
 #include "tests/meter/MeterFixture.h"
+#include "tests/support/ImportTable.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 using meter::MeterSettings;
@@ -61,6 +64,46 @@ public:
 
 private:
     HDC dc_;
+};
+
+// Meterra with its registry keys counted: every key it opens and has not
+// closed yet, through wrappers in its import table.
+std::vector<HKEY> openKeys;
+LONG(WINAPI* realRegOpenKeyA)(HKEY, LPCSTR, PHKEY) = nullptr;
+LONG(WINAPI* realRegCloseKey)(HKEY) = nullptr;
+
+LONG WINAPI CountedRegOpenKeyA(HKEY parent, LPCSTR name, PHKEY key) {
+    const LONG result = realRegOpenKeyA(parent, name, key);
+    if (result == ERROR_SUCCESS) openKeys.push_back(*key);
+    return result;
+}
+
+LONG WINAPI CountedRegCloseKey(HKEY key) {
+    const auto found = std::find(openKeys.begin(), openKeys.end(), key);
+    if (found != openKeys.end()) openKeys.erase(found);
+    return realRegCloseKey(key);
+}
+
+class KeyCountingMeterra : public testsupport::PluginLibrary {
+public:
+    KeyCountingMeterra() : PluginLibrary(Load(), &testsupport::FreeWithImports) {}
+
+private:
+    static HMODULE Load() {
+        openKeys.clear();
+        const std::string path = testsupport::PluginDirectory() + "\\Meterra.dll";
+        return testsupport::LoadWithImports(path.c_str(), [](const char* name, void* real) -> void* {
+            if (std::strcmp(name, "RegOpenKeyA") == 0) {
+                realRegOpenKeyA = reinterpret_cast<decltype(realRegOpenKeyA)>(real);
+                return reinterpret_cast<void*>(&CountedRegOpenKeyA);
+            }
+            if (std::strcmp(name, "RegCloseKey") == 0) {
+                realRegCloseKey = reinterpret_cast<decltype(realRegCloseKey)>(real);
+                return reinterpret_cast<void*>(&CountedRegCloseKey);
+            }
+            return nullptr;
+        });
+    }
 };
 
 class Meter9x : public MeterFixture {
@@ -243,15 +286,22 @@ TEST_F(Meter9x, TheLabelReadsTheSampleCentred) {
 }
 
 TEST_F(Meter9x, StatisticKeysAreReleasedWithTheLastCpuMeter) {
+    meterra.reset();  // one Meterra in the process: the loader would hand back the same module
+    meterra = std::make_unique<KeyCountingMeterra>();
+    ASSERT_TRUE(meterra->loaded());
     MeterSettings a = cpuMeter(2), b = cpuMeter(2);
     testsupport::DibCanvas canvas(60, 60);
     host::HostObject objectA = canvas.object(1), objectB = canvas.object(2);
     meterra->init(&objectA, &a);
+    EXPECT_EQ(openKeys.size(), 2u) << "the statistic's two keys";
     meterra->init(&objectB, &b);
     meterra->uninit(&objectA, &a);
+    EXPECT_FALSE(openKeys.empty()) << "the remaining meter still needs its keys";
     drawWithUsage(40, objectB, b);
     EXPECT_EQ(canvas.count(kMeter), 24 * 60) << "the remaining meter still reads the statistic";
     meterra->uninit(&objectB, &b);
+    EXPECT_TRUE(openKeys.empty()) << openKeys.size()
+                                  << " registry keys left open after the last CPU meter";
 }
 
 // Wine's GDI table runs out after about 65,000 leaked objects, so a draw that

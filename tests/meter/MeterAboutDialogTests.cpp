@@ -8,7 +8,6 @@
 #include <string>
 
 using meter::MeterSettings;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -27,13 +26,14 @@ TEST_F(AboutDialog, OnlyItsOkButtonClosesIt) {
         dialogs::PostKey(about, VK_ESCAPE);
         dialogs::PostCloseBox(about);
         PostMessageA(about, WM_CLOSE, 0, 0);
-        EXPECT_FALSE(dialogs::WaitUntilGone(about, 500ms)) << "Escape and the close box do nothing";
-        EXPECT_TRUE(IsWindowVisible(about));
+        ASSERT_TRUE(dialogs::WaitUntilPostedTaken(about));
+        EXPECT_TRUE(IsWindow(about) && IsWindowVisible(about)) << "Escape and the close box do nothing";
 
         dialogs::PostClick(about, IDC_ABOUT_OK);
         EXPECT_TRUE(dialogs::WaitUntilGone(about));
         EXPECT_TRUE(IsWindow(config));
-        EXPECT_TRUE(dialogs::WaitUntil([&] { return IsWindowEnabled(config) != FALSE; }));
+        EXPECT_TRUE(dialogs::WaitUntil("the configuration dialog enabled again",
+                                       [&] { return IsWindowEnabled(config) != FALSE; }));
         // The same Escape closes the configuration dialog (as Cancel).
         dialogs::PostKey(config, VK_ESCAPE);
         EXPECT_TRUE(dialogs::WaitUntilGone(config));
@@ -142,7 +142,8 @@ TEST_F(AboutDialog, WebsiteButtonOpensTheAddressThroughTheShellAndTheBoxStaysOpe
         HWND about = openAbout(config);
         ASSERT_NE(about, nullptr);
         dialogs::PostClick(about, IDC_WEBSITE);
-        EXPECT_TRUE(dialogs::WaitUntil([&] { return !recorder.recorded().empty(); }, 15s));
+        EXPECT_TRUE(dialogs::WaitUntil("the address handed to the shell's web action",
+                                       [&] { return !recorder.recorded().empty(); }));
         EXPECT_TRUE(IsWindow(about));
         dialogs::PostClick(about, IDC_ABOUT_OK);
         EXPECT_TRUE(dialogs::WaitUntilGone(about));

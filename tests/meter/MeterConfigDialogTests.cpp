@@ -375,12 +375,14 @@ TEST_F(ConfigDialog, DrawsDuringTheOpenDialogShowTheChoicesAlreadyMade) {
     meterra->init(&object, &block);
 
     runConfig(block, [&](HWND dialog) {
-        EXPECT_TRUE(dialogs::WaitUntil([&] { return draws >= 2; })) << "redraws while open";
+        EXPECT_TRUE(
+            dialogs::WaitUntil("two redraws while the dialog is open", [&] { return draws >= 2; }));
         dialogs::Click(dialog, IDC_STYLE_HORIZONTAL_BAR);
         chooseColour(dialog, IDC_METER_COLOR, kBar);
         chooseColour(dialog, IDC_BACK_COLOR, kBack);
         const int seen = draws;
-        EXPECT_TRUE(dialogs::WaitUntil([&] { return draws >= seen + 2; }));
+        EXPECT_TRUE(
+            dialogs::WaitUntil("two redraws after the choices", [&] { return draws >= seen + 2; }));
         // A horizontal bar runs from the left edge over the full height and
         // stops short of the right edge (the load is below 100%).
         EXPECT_TRUE(barAndBackOnly);
@@ -407,8 +409,9 @@ TEST_F(ConfigDialog, ANestedDialogForAnotherObjectLeavesTheFirstDialogsBlockAlon
 
     runConfig(first, [&](HWND outer) {
         PostMessageA(mainWindow->handle(), kOpenSecond, 0, 0);
-        ASSERT_TRUE(dialogs::WaitUntil(
-            [&] { return dialogs::ThreadWindows(uiThread, kConfigCaption).size() == 2; }));
+        ASSERT_TRUE(dialogs::WaitUntil("the second dialog", [&] {
+            return dialogs::ThreadWindows(uiThread, kConfigCaption).size() == 2;
+        }));
         HWND inner = nullptr;
         for (HWND dialog : dialogs::ThreadWindows(uiThread, kConfigCaption))
             if (dialog != outer) inner = dialog;

@@ -2,6 +2,9 @@
 // styles, label and the cases where nothing may be drawn. Exact sample values
 // are driven through the 9x statistics in meter_9x_tests.
 #include "tests/meter/MeterFixture.h"
+#include "tests/support/ResourceCounts.h"
+
+#include <vector>
 
 using meter::MeterSettings;
 
@@ -114,6 +117,35 @@ TEST_F(MeterDraw, LeavesTheDcsPenAndBrushAsItFoundThem) {
         EXPECT_EQ(GetCurrentObject(canvas.dc(), OBJ_BRUSH), brush);
         meterra->uninit(&object, &settings);
     }
+}
+
+// Each draw makes a brush and a pen or a second brush of its own; any of
+// them left behind shows in the process's count of GDI objects.
+TEST_F(MeterDraw, AThousandDrawsOfEveryStyleLeaveNoGdiObjectBehind) {
+    testsupport::DibCanvas canvas(60, 60);
+    std::vector<MeterSettings> blocks;
+    for (int32_t style : {0, 1, 2, 3})
+        for (int32_t label : {0, 1}) {
+            MeterSettings settings = coloured(meter::MONITOR_MEMORY, style);
+            settings.showLabel = label;
+            settings.fillGraph = label;
+            blocks.push_back(settings);
+        }
+    std::vector<host::HostObject> objects;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        objects.push_back(canvas.object(static_cast<int32_t>(i + 1)));
+        meterra->init(&objects[i], &blocks[i]);
+        meterra->drawMsg(&objects[i], &blocks[i]);  // the first draw may fill caches
+    }
+    const testsupport::GdiObjectCounts before = testsupport::CountGdiObjects();
+    for (int draw = 0; draw < 1000; ++draw) {
+        const size_t i = static_cast<size_t>(draw) % blocks.size();
+        meterra->drawMsg(&objects[i], &blocks[i]);
+    }
+    const testsupport::GdiObjectCounts after = testsupport::CountGdiObjects();
+    EXPECT_EQ(after.all, before.all) << "GDI objects before and after 1,000 draws";
+    EXPECT_GT(before.all, 0u) << "the count sees the canvas's own objects";
+    for (size_t i = 0; i < blocks.size(); ++i) meterra->uninit(&objects[i], &blocks[i]);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // Meterra's description, defaults, sizes, object table and poll timer,
 // through the real DLL.
 #include "tests/meter/MeterFixture.h"
+#include "tests/meter/TimerWatch.h"
+#include "tests/support/Deadline.h"
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace std::chrono_literals;
 using meter::MeterSettings;
@@ -12,7 +15,40 @@ namespace {
 
 constexpr UINT kRedraw = host::kRedrawRequest;
 
-class MeterEntries : public MeterFixture {};
+class MeterEntries : public MeterFixture {
+protected:
+    // The redraw requests posted so far, sliced into ticks: a tick posts
+    // one request per live meter in table order, so it ends with the last
+    // meter's id. Requests after the last such end belong to a tick seen
+    // in part, and are left out.
+    std::vector<std::vector<testsupport::PostedMessage>> ticks(LPARAM lastId) const {
+        std::vector<std::vector<testsupport::PostedMessage>> whole;
+        std::vector<testsupport::PostedMessage> current;
+        for (const auto& message : mainWindow->messagesOf(kRedraw)) {
+            current.push_back(message);
+            if (message.lParam != lastId) continue;
+            whole.push_back(current);
+            current.clear();
+        }
+        return whole;
+    }
+    // Waits until `count` whole ticks have been posted.
+    bool waitForTicks(size_t count, LPARAM lastId) {
+        const std::string what = std::to_string(count) + " poll ticks";
+        return testsupport::WaitFor(what.c_str(), [&] { return ticks(lastId).size() >= count; });
+    }
+    // Proves that no poll timer of this interval runs: a timer of the same
+    // interval set now ticks twice while the plug-in's ticks not once.
+    void expectNoPollTimer(UINT interval, const char* why) {
+        const metertest::ThreadTimerTicks meterTicks;
+        mainWindow->clear();
+        const metertest::ReferenceTimer reference(interval);
+        testsupport::WaitFor("two ticks of a timer of the poll's interval",
+                             [&] { return reference.ticks() >= 2; });
+        EXPECT_EQ(meterTicks.ticks(), 0) << why;
+        EXPECT_TRUE(mainWindow->messagesOf(kRedraw).empty()) << why;
+    }
+};
 
 TEST_F(MeterEntries, DescribesItselfAsADrawnObjectOf44Bytes) {
     int32_t size = 0, kind = 0;
@@ -58,15 +94,14 @@ TEST_F(MeterEntries, TimerPostsOneRequestPerMeterInTableOrderAtTheFirstMetersDel
     EXPECT_EQ(a.slot, 0);
     EXPECT_EQ(b.slot, 1);
 
-    testsupport::PumpMessages(1000ms);
-    const auto posted = mainWindow->messagesOf(kRedraw);
-    ASSERT_GE(posted.size(), 4u) << "a 300 ms timer ticks about three times a second";
-    EXPECT_LE(posted.size(), 8u);
-    ASSERT_EQ(posted.size() % 2, 0u);
-    for (size_t i = 0; i < posted.size(); i += 2) {
-        EXPECT_EQ(posted[i], (testsupport::PostedMessage{kRedraw, 101, 11}));
-        EXPECT_EQ(posted[i + 1], (testsupport::PostedMessage{kRedraw, 202, 22}));
-    }
+    // Three ticks of the first meter's 300 ms come before one of 1000 ms.
+    const metertest::ReferenceTimer slower(1000);
+    ASSERT_TRUE(testsupport::WaitFor("a second's tick", [&] { return slower.ticks() >= 1; }));
+    EXPECT_GE(ticks(22).size(), 2u) << "ticks of 300 ms before the first of 1000 ms";
+    ASSERT_TRUE(waitForTicks(3, 22));
+    for (const auto& tick : ticks(22))
+        EXPECT_EQ(tick,
+                  (std::vector<testsupport::PostedMessage>{{kRedraw, 101, 11}, {kRedraw, 202, 22}}));
 }
 
 TEST_F(MeterEntries, RemovalKeepsTheTimerUntilTheLastAndANewFirstMeterRestartsIt) {
@@ -79,21 +114,18 @@ TEST_F(MeterEntries, RemovalKeepsTheTimerUntilTheLastAndANewFirstMeterRestartsIt
     meterra->init(&objectB, &b);
     EXPECT_EQ(meterra->uninit(&objectA, &a), 1);
     EXPECT_EQ(b.slot, 1) << "slot is informational and not renumbered";
-    testsupport::PumpMessages(350ms);
-    auto posted = mainWindow->messagesOf(kRedraw);
-    ASSERT_FALSE(posted.empty());
-    for (const auto& m : posted) EXPECT_EQ(m.lParam, 2);
+    ASSERT_TRUE(waitForTicks(2, 2));
+    for (const auto& tick : ticks(2))
+        EXPECT_EQ(tick, (std::vector<testsupport::PostedMessage>{{kRedraw, 2, 2}})) << "B alone";
 
     meterra->uninit(&objectB, &b);
-    testsupport::PumpMessages(50ms);
-    mainWindow->clear();
-    testsupport::PumpMessages(300ms);
-    EXPECT_TRUE(mainWindow->messagesOf(kRedraw).empty()) << "the last removal kills the timer";
+    expectNoPollTimer(100, "the last removal kills the timer");
 
+    // C's first request comes after ticks of the old intervals would have.
+    const metertest::ReferenceTimer older(300);
     meterra->init(&objectC, &c);
-    const DWORD start = GetTickCount();
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return !mainWindow->messages().empty(); }, 3000ms));
-    EXPECT_GE(GetTickCount() - start, 900u) << "the new timer runs at C's 1000 ms";
+    ASSERT_TRUE(waitForTicks(1, 3));
+    EXPECT_GE(older.ticks(), 2) << "the new timer runs at C's 1000 ms";
     EXPECT_EQ(mainWindow->messages()[0], (testsupport::PostedMessage{kRedraw, 3, 3}));
     meterra->uninit(&objectC, &c);
 }
@@ -108,7 +140,7 @@ TEST_F(MeterEntries, UninitOfAnUnknownIdOrAnEmptyTableChangesNothing) {
     ASSERT_NE(GetModuleHandleA("pdh.dll"), nullptr);
     EXPECT_EQ(meterra->uninit(&stranger, &cpu), 1);
     EXPECT_NE(GetModuleHandleA("pdh.dll"), nullptr) << "no release for an unknown id";
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return !mainWindow->messages().empty(); }, 2000ms));
+    ASSERT_TRUE(waitForTicks(1, 5)) << "the meter is still polled";
     meterra->uninit(&object, &cpu);
 }
 
@@ -157,10 +189,10 @@ TEST_F(MeterEntries, TheHundredAndFirstMeterIsRefusedAndDrawsNothing) {
     EXPECT_EQ(meterra->drawMsg(&extra, &blocks[100]), 1);
     EXPECT_EQ(canvas.count(RGB(1, 2, 3)), 400) << "an object without an entry draws nothing";
 
-    testsupport::PumpUntil([&] { return mainWindow->messages().size() >= 100; }, 2000ms);
-    const auto posted = mainWindow->messagesOf(kRedraw);
-    ASSERT_GE(posted.size(), 100u);
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(posted[i].lParam, 1000 + i);
+    ASSERT_TRUE(waitForTicks(1, 1099));
+    const auto tick = ticks(1099).back();
+    ASSERT_EQ(tick.size(), 100u) << "the 101st meter is not polled";
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(tick[i].lParam, 1000 + i);
     for (int i = 0; i < 100; ++i) {
         host::HostObject object = objectWithId(1000 + i);
         meterra->uninit(&object, &blocks[i]);
@@ -172,9 +204,13 @@ TEST_F(MeterEntries, UnloadingWithLiveMetersStopsTheTimer) {
     settings.pollDelay = 50;
     host::HostObject object = objectWithId(1);
     meterra->init(&object, &settings);
+    ASSERT_TRUE(waitForTicks(1, 1)) << "the timer runs before the unload";
     meterra->unload();
+    // A surviving timer would call freed code here.
     mainWindow->clear();
-    testsupport::PumpMessages(300ms);  // a surviving timer would call freed code here
+    const metertest::ReferenceTimer reference(50);
+    testsupport::WaitFor("two ticks of a timer of the poll's interval",
+                         [&] { return reference.ticks() >= 2; });
     EXPECT_TRUE(mainWindow->messages().empty());
 }
 
@@ -183,19 +219,12 @@ TEST_F(MeterEntries, NoPostWhenTheMainWindowIsGone) {
     settings.pollDelay = 50;
     host::HostObject object = objectWithId(1);
     mainWindow.reset();
+    // A post to a NULL window would arrive in this thread's queue as a
+    // thread message.
+    const metertest::ThreadTimerTicks meterTicks(kRedraw);
     meterra->init(&object, &settings);
-    bool strayRequest = false;
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < 300) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            // A post to a NULL window would arrive here as a thread message.
-            if (msg.message == kRedraw) strayRequest = true;
-            DispatchMessageA(&msg);
-        }
-        Sleep(10);
-    }
-    EXPECT_FALSE(strayRequest);
+    testsupport::WaitFor("three poll ticks", [&] { return meterTicks.ticks() >= 3; });
+    EXPECT_EQ(meterTicks.threadMessages(), 0);
     meterra->uninit(&object, &settings);
 }
 

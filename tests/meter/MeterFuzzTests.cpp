@@ -1,6 +1,8 @@
 // Random blocks through every entry point in random order: no crash, no
 // write outside the block, and the table keeps working afterwards.
+#include "tests/meter/MeterCalls.h"
 #include "tests/meter/MeterFixture.h"
+#include "tests/meter/TimerWatch.h"
 #include "tests/support/Fuzz.h"
 
 #include <array>
@@ -24,18 +26,17 @@ TEST_F(MeterFuzz, RandomBlocksAndCallOrdersNeverCrashOrWriteOutside) {
         const size_t which = random() % blocks.size();
         auto& block = blocks[which];
         host::HostObject object = canvas.object(static_cast<int32_t>(which), random() % 3);
-        if (random() % 8 == 0) {
-            object.width = static_cast<int32_t>(random() % 3000) - 100;
-            object.height = static_cast<int32_t>(random() % 3000) - 100;
-        }
+        metertest::OddSizeNowAndThen(random, object);
         switch (random() % 9) {
-        case 0: block.randomizeWords(random); break;
-        case 1: block.randomize(random); break;
+        case 0:
+        case 1:
+            metertest::Reshape(random, block, [&] { meterra->defaults(nullptr, block.data()); });
+            break;
         case 2: meterra->init(&object, block.data()); break;
         case 3: meterra->uninit(&object, block.data()); break;
         case 4: meterra->defaults(nullptr, block.data()); break;
         case 5: meterra->getObjectSize(&object, block.data()); break;
-        case 6: testsupport::PumpMessages(std::chrono::milliseconds(0)); break;
+        case 6: metertest::PumpQueued(); break;
         default: meterra->drawMsg(&object, block.data()); break;
         }
         ASSERT_TRUE(block.guardsIntact()) << "round " << round;

@@ -7,6 +7,8 @@
 #include "meter/MeterDialogIds.h"
 #include "meter/MeterSettings.h"
 #include "tests/meter/DialogDriver.h"
+#include "tests/meter/TimerWatch.h"
+#include "tests/support/Deadline.h"
 #include "tests/support/DibCanvas.h"
 #include "tests/support/FailureInjection.h"
 #include "tests/support/Fuzz.h"
@@ -14,10 +16,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <map>
 #include <memory>
-#include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -41,7 +42,7 @@ protected:
         settings.style = style;
         settings.width = 200;
         settings.height = 10;
-        settings.pollDelay = 20;
+        settings.pollDelay = kPollDelay;
         settings.backColor = kBack;
         settings.meterColor = kMeter;
         return settings;
@@ -60,37 +61,56 @@ protected:
         object.dc = host::WordFromHandle(canvas.dc());
         EXPECT_EQ(meterra.drawMsg(&object, &settings), 1);
     }
-    // The ids of the first poll tick's redraw requests (or of the first few,
-    // when more came before the pump), each with how often it came.
-    std::map<int32_t, int> oneTick() {
-        testsupport::PumpMessages(std::chrono::milliseconds(0));
-        mainWindow->clear();
-        testsupport::PumpUntil([&] { return !mainWindow->messagesOf(host::kRedrawRequest).empty(); },
-                               std::chrono::milliseconds(2000));
-        std::map<int32_t, int> ids;
-        // The requests of one tick are posted together: they are all in the queue now.
-        testsupport::PumpMessages(std::chrono::milliseconds(0));
-        const auto posted = mainWindow->messagesOf(host::kRedrawRequest);
-        for (const auto& message : posted) {
-            if (message.wParam != static_cast<WPARAM>(message.lParam + 100))
-                ADD_FAILURE() << "tag of " << message.lParam;
-            ++ids[static_cast<int32_t>(message.lParam)];
-        }
-        return ids;
+    // Lets the poll timer tick once: waits for its next redraw request, or,
+    // when its creation failed and no timer runs, for two ticks of a timer
+    // of the same interval started after it.
+    void letThePollTimerTick() {
+        const size_t before = mainWindow->messagesOf(host::kRedrawRequest).size();
+        const metertest::ReferenceTimer sameInterval(kPollDelay);
+        testsupport::WaitFor("a poll tick", [&] {
+            return mainWindow->messagesOf(host::kRedrawRequest).size() > before ||
+                   sameInterval.ticks() >= 2;
+        });
     }
-    // With injection off: the table holds exactly the live meters, and a
-    // later meter draws a bar from the left in its colours.
-    void checkTable(InjectedPlugin& meterra, std::map<int32_t, MeterSettings*> live) {
+    // The poll ticks' redraw requests, sliced into ticks: each tick posts
+    // the live meters in table order, so it ends with the newest meter's
+    // id. The requests before the first such end and after the last belong
+    // to ticks seen in part, and are left out.
+    std::vector<std::vector<int32_t>> wholeTicks(int32_t newest, int count) {
+        mainWindow->clear();
+        testsupport::WaitFor("redraw requests of several poll ticks", [&] {
+            int ends = 0;
+            for (const auto& message : mainWindow->messagesOf(host::kRedrawRequest))
+                ends += message.lParam == newest;
+            return ends > count;
+        });
+        std::vector<std::vector<int32_t>> ticks;
+        std::vector<int32_t> current;
+        bool started = false;
+        for (const auto& message : mainWindow->messagesOf(host::kRedrawRequest)) {
+            const auto id = static_cast<int32_t>(message.lParam);
+            if (message.wParam != static_cast<WPARAM>(id + 100)) ADD_FAILURE() << "tag of " << id;
+            if (started) current.push_back(id);
+            if (id != newest) continue;
+            if (started) ticks.push_back(current);
+            current.clear();
+            started = true;
+        }
+        return ticks;
+    }
+    // With injection off: the table holds exactly the live meters, in the
+    // order of their TSInit calls, and a later meter draws a bar from the
+    // left in its colours; the last removal stops the poll timer.
+    void checkTable(InjectedPlugin& meterra, std::vector<std::pair<int32_t, MeterSettings*>> live) {
         MeterSettings later = block(meterra, meter::MONITOR_MEMORY, meter::STYLE_HORIZONTAL_BAR);
         later.showLabel = 0;
         host::HostObject laterObject = objectFor(99);
         ASSERT_EQ(meterra.init(&laterObject, &later), 1);
-        live[99] = &later;
-        const std::map<int32_t, int> posted = oneTick();
-        std::map<int32_t, int> expected;
-        const int ticks = posted.empty() ? 1 : posted.begin()->second;
-        for (const auto& entry : live) expected[entry.first] = ticks;
-        EXPECT_EQ(posted, expected) << "one redraw request per live meter and tick";
+        live.emplace_back(99, &later);
+        std::vector<int32_t> tick;
+        for (const auto& entry : live) tick.push_back(entry.first);
+        for (const auto& posted : wholeTicks(99, 3))
+            EXPECT_EQ(posted, tick) << "one redraw request per live meter and tick, in table order";
         testsupport::DibCanvas canvas(200, 10);
         draw(meterra, laterObject, later, canvas);
         const int bar = canvas.count(kMeter, 0, 5, 200, 6);
@@ -100,11 +120,16 @@ protected:
             host::HostObject object = objectFor(entry.first);
             EXPECT_EQ(meterra.uninit(&object, entry.second), 1);
         }
-        testsupport::PumpMessages(std::chrono::milliseconds(60));
+        // No meter is left to poll: a timer of the poll's interval ticks
+        // twice, and no request comes.
+        metertest::PumpQueued();
         mainWindow->clear();
-        testsupport::PumpMessages(std::chrono::milliseconds(60));
+        const metertest::ReferenceTimer sameInterval(kPollDelay);
+        testsupport::WaitFor("two ticks of a timer of the poll's interval",
+                             [&] { return sameInterval.ticks() >= 2; });
         EXPECT_TRUE(mainWindow->messagesOf(host::kRedrawRequest).empty()) << "no meter left to poll";
     }
+    static constexpr UINT kPollDelay = 20;
     std::unique_ptr<testsupport::HostWindow> mainWindow;
 };
 
@@ -129,7 +154,7 @@ TEST_F(MeterInjection, LoadInitDrawPollAndUninitSurviveEveryFailure) {
                 draw(meterra, objectA, a, canvas);
                 draw(meterra, objectB, b, canvas);
                 draw(meterra, objectC, c, canvas);
-                testsupport::PumpMessages(std::chrono::milliseconds(25));
+                letThePollTimerTick();
             }
             EXPECT_EQ(meterra.uninit(&objectB, &b), 1);
             injection::Disarm();
@@ -155,25 +180,23 @@ TEST_F(MeterInjection, TheConfigurationDialogSurvivesEveryFailure) {
             meterra.init(&objectA, &a);
             // The user answers with OK if the dialog comes up; a dialog that
             // could not open ends TSConfig by itself.
-            std::atomic<bool> returned{false};
-            std::atomic<bool> okIgnored{false};
-            std::thread user([&] {
-                const DWORD start = GetTickCount();
-                while (!returned.load()) {
-                    // OK for five seconds; a dialog that stays up after that
-                    // is cancelled, and the run fails, so that it cannot hang.
-                    const bool late = GetTickCount() - start > 5000;
-                    if (late) okIgnored = true;
+            dialogs::UserThread user(
+                [&] {
+                    HWND dialog = nullptr;
+                    dialogs::WaitUntil("the dialog, or TSConfig's return without one", [&] {
+                        const auto shown = dialogs::ThreadWindows(uiThread, "Meterra Config");
+                        dialog = shown.empty() ? nullptr : shown.front();
+                        return dialog != nullptr;
+                    });
+                    if (dialog) PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+                },
+                [&] {
                     for (HWND dialog : dialogs::ThreadWindows(uiThread, "Meterra Config"))
-                        PostMessageA(dialog, WM_COMMAND, late ? IDCANCEL : IDOK, 0);
-                    Sleep(20);
-                }
-            });
+                        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+                });
             MeterSettings edited = a;
             EXPECT_EQ(meterra.config(&objectA, &edited, nullptr), 1);
-            returned = true;
-            user.join();
-            EXPECT_FALSE(okIgnored.load()) << "the dialog did not close on OK";
+            user.callReturned();
             injection::Disarm();
             checkTable(meterra, {{1, &a}});
         },

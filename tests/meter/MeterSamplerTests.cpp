@@ -3,6 +3,7 @@
 #include "meter/MeterDraw.h"
 #include "meter/MeterSettings.h"
 #include "meter/Samplers.h"
+#include "tests/support/Deadline.h"
 #include "tests/support/DibCanvas.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,36 @@ TEST_F(Rings, WidthsOutsideTheRingAreClampedAndNeverIndexOutside) {
     ringPosition[MONITOR_MEMORY] = 500;
     draw(settings);
     EXPECT_EQ(ringPosition[MONITOR_MEMORY], 0) << "width 0 reaches the ring as 1";
+}
+
+DWORD SystemMemoryLoad() {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    GlobalMemoryStatusEx(&status);
+    return status.dwMemoryLoad;
+}
+
+// Every style samples, the ones that draw no meter included, and each
+// sample is the load the system reports at the time of the draw.
+TEST_F(Rings, EachDrawOfAMemoryMeterSamplesTheSystemsMemoryLoadAndAdvances) {
+    for (int32_t style : {0, 1, 2, 3, 4}) {
+        SCOPED_TRACE(::testing::Message() << "style " << style);
+        settings.style = style;
+        settings.showLabel = style % 2;
+        int position = 0;
+        DWORD before = 0, after = 0;
+        // The load may change during a draw: the draw is then taken again.
+        ASSERT_TRUE(testsupport::WaitWithoutPumping("a draw while the memory load held still", [&] {
+            position = ringPosition[MONITOR_MEMORY];
+            historyRing[MONITOR_MEMORY][position] = kUnsampled;
+            before = SystemMemoryLoad();
+            draw(settings);
+            after = SystemMemoryLoad();
+            return before == after;
+        }));
+        EXPECT_EQ(historyRing[MONITOR_MEMORY][position], static_cast<int8_t>(before));
+        EXPECT_EQ(ringPosition[MONITOR_MEMORY], (position + 1) % settings.width);
+    }
 }
 
 TEST_F(Rings, AMonitorOutsideTheKindsTakesNoSampleAndMovesNoPosition) {

@@ -5,21 +5,20 @@
 #include "meter/MeterDialogIds.h"
 #include "meter/MeterSettings.h"
 #include "tests/meter/DialogDriver.h"
+#include "tests/meter/MeterCalls.h"
 #include "tests/soak/Soak.h"
 #include "tests/support/DibCanvas.h"
 #include "tests/support/Fuzz.h"
+#include "tests/support/Deadline.h"
 #include "tests/support/HostWindow.h"
 
-#include <atomic>
 #include <memory>
 #include <set>
-#include <thread>
 
 namespace {
 
 using meter::MeterSettings;
 using testsupport::GuardedBlock;
-using namespace std::chrono_literals;
 
 constexpr int kObjects = 8;
 constexpr unsigned kDialogOneIn = 5000;
@@ -40,7 +39,7 @@ public:
         run_.injectionOff();
         for (int id : std::set<int>(live_)) uninit(id);
         plugin_.reset();
-        testsupport::PumpMessages(100ms);
+        soak::PumpQueued();
         host_.clear();
     }
 
@@ -62,7 +61,8 @@ public:
             meterra.drawMsg(&object, &settings[i]);
         }
         if (run_.chance(2)) {
-            Sleep(run_.below(40));
+            testsupport::WaitFor("a poll tick before the unload",
+                                 [&] { return !host_.messages().empty(); });
             soak::PumpQueued();
         }
         const double unloadMs = soak::MillisecondsOf([&] { meterra.unload(); });
@@ -72,34 +72,17 @@ public:
     }
 
 private:
-    MeterSettings& settings(int index) { return *static_cast<MeterSettings*>(blocks_[index].data()); }
-
-    // Mostly blocks a host would store, so the paths past the first checks run.
     void plausible(int index) {
         GuardedBlock& block = blocks_[index];
-        switch (run_.below(6)) {
-        case 0: block.randomize(run_.random); return;
-        case 1: block.randomizeWords(run_.random); return;
-        default: break;
-        }
-        run_.call("TSDefault", index + 1, [&] { return plugin_->defaults(nullptr, block.data()); });
-        MeterSettings& s = settings(index);
-        s.monitor = static_cast<int32_t>(run_.below(meter::MONITOR_KINDS + 1));
-        s.style = static_cast<int32_t>(run_.below(5));
-        s.pollDelay = run_.chance(8) ? run_.random() : 1 + run_.below(100);
-        if (run_.chance(2)) s.width = static_cast<int32_t>(run_.below(300)) - 10;
-        if (run_.chance(2)) s.height = static_cast<int32_t>(run_.below(300)) - 10;
-        s.showLabel = static_cast<int32_t>(run_.below(2));
-        s.fillGraph = static_cast<int32_t>(run_.below(2));
+        metertest::Reshape(run_.random, block, [&] {
+            run_.call("TSDefault", index + 1, [&] { return plugin_->defaults(nullptr, block.data()); });
+        });
     }
 
     host::HostObject object(int id) override {
         host::HostObject o =
             soak::ObjectFor(id, run_.random(), canvas_.dc(), canvas_.width(), canvas_.height());
-        if (run_.chance(8)) {
-            o.width = static_cast<int32_t>(run_.below(3000)) - 100;
-            o.height = static_cast<int32_t>(run_.below(3000)) - 100;
-        }
+        metertest::OddSizeNowAndThen(run_.random, o);
         return o;
     }
 
@@ -146,53 +129,45 @@ private:
         const bool takeColour = run_.chance(2);
         const COLORREF colour = run_.random() & 0xFFFFFF;
         const std::string width = std::to_string(run_.below(400));
-        std::atomic<bool> returned{false};
         run_.injectionOff();
-        std::thread user([&] {
-            HWND config = dialogs::WaitForWindow(ui, "Meterra Config");
-            if (config == nullptr) {
-                ADD_FAILURE() << "the configuration dialog did not open";
-                return;
-            }
-            dialogs::SetText(config, IDC_OBJECT_WIDTH, width);
-            if (about) {
-                dialogs::PostClick(config, IDC_ABOUT);
-                if (HWND box = dialogs::WaitForWindow(ui, "About Meterra", config)) {
-                    dialogs::PostClick(box, IDC_ABOUT_OK);
-                    EXPECT_TRUE(dialogs::WaitUntilGone(box)) << "About closes on OK";
+        dialogs::UserThread user(
+            [&] {
+                HWND config = dialogs::WaitForWindow(ui, "Meterra Config");
+                if (config == nullptr) return;
+                dialogs::SetText(config, IDC_OBJECT_WIDTH, width);
+                if (about) {
+                    dialogs::PostClick(config, IDC_ABOUT);
+                    if (HWND box = dialogs::WaitForWindow(ui, "About Meterra", config)) {
+                        dialogs::PostClick(box, IDC_ABOUT_OK);
+                        EXPECT_TRUE(dialogs::WaitUntilGone(box)) << "About closes on OK";
+                    }
                 }
-            }
-            if (swatch) {
-                dialogs::PostClick(config, swatch);
-                if (HWND chooser = dialogs::WaitForColourChooser(ui, config)) {
-                    const dialogs::ColourChooser view(chooser);
-                    view.type(colour);
-                    takeColour ? view.ok() : view.cancel();
-                    EXPECT_TRUE(dialogs::WaitUntilGone(chooser)) << "the colour chooser closes";
+                if (swatch) {
+                    dialogs::PostClick(config, swatch);
+                    if (HWND chooser = dialogs::WaitForColourChooser(ui, config)) {
+                        const dialogs::ColourChooser view(chooser);
+                        view.type(colour);
+                        takeColour ? view.ok() : view.cancel();
+                        EXPECT_TRUE(dialogs::WaitUntilGone(chooser)) << "the colour chooser closes";
+                    }
                 }
-            }
-            if (answer == 0)
-                dialogs::PostClick(config, IDOK);
-            else if (answer == 1)
-                dialogs::PostClick(config, IDCANCEL);
-            else
-                dialogs::PostCloseBox(config);
-            if (!dialogs::WaitUntil([&] { return returned.load(); })) {
-                ADD_FAILURE() << "the configuration dialog stayed open after its answer";
-                while (!returned.load()) {
-                    for (HWND left : dialogs::ThreadWindows(ui, "About Meterra"))
-                        PostMessageA(left, WM_COMMAND, IDC_ABOUT_OK, 0);
-                    for (HWND left : dialogs::ThreadWindows(ui, "Meterra Config"))
-                        PostMessageA(left, WM_COMMAND, IDCANCEL, 0);
-                    Sleep(200);
-                }
-            }
-        });
+                if (answer == 0)
+                    dialogs::PostClick(config, IDOK);
+                else if (answer == 1)
+                    dialogs::PostClick(config, IDCANCEL);
+                else
+                    dialogs::PostCloseBox(config);
+            },
+            [&] {
+                for (HWND left : dialogs::ThreadWindows(ui, "About Meterra"))
+                    PostMessageA(left, WM_COMMAND, IDC_ABOUT_OK, 0);
+                for (HWND left : dialogs::ThreadWindows(ui, "Meterra Config"))
+                    PostMessageA(left, WM_COMMAND, IDCANCEL, 0);
+            });
         host::HostObject o = object(id);
         run_.note("dialog answer", static_cast<int64_t>(answer) | (about ? 16 : 0) | (swatch ? 32 : 0));
         run_.call("TSConfig", id, [&] { return plugin_->config(&o, blocks_[id - 1].data(), nullptr); });
-        returned = true;
-        user.join();
+        user.callReturned();
         run_.injectionOn();
     }
 };
