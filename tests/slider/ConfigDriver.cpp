@@ -1,6 +1,8 @@
 #include "tests/slider/ConfigDriver.h"
 
 #include "tests/slider/formkit/WindowDriver.h"
+#include "tests/support/ColourChooser.h"
+#include "tests/support/Deadline.h"
 
 #include <gtest/gtest.h>
 
@@ -67,13 +69,30 @@ void FormView::print(const std::string& name, HDC dc) const {
     SendMessageA(control(name), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
 }
 
+COLORREF FormView::chooseColour(const std::string& button, COLORREF colour, bool confirm) const {
+    click(button);
+    const testsupport::ColourChooser chooser(
+        testsupport::WaitForColourChooser(GetWindowThreadProcessId(form_, nullptr), form_, returned()));
+    if (chooser.window() == nullptr) {
+        if (*returned()) ADD_FAILURE() << "the form closed instead of showing the colour chooser";
+        return 0;
+    }
+    const COLORREF shown = chooser.shown();
+    chooser.type(colour);
+    confirm ? chooser.ok() : chooser.cancel();
+    formkittest::WaitUntilGone("the colour chooser to close", chooser.window(), returned());
+    return shown;
+}
+
 namespace {
 
-std::atomic<long> markersHandled{0};
+// The last marker posted, and the last one the form's thread handled.
+std::atomic<long> markersPosted{0};
+std::atomic<long> markerHandled{0};
 
 LRESULT CALLBACK MarkerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_APP) {
-        ++markersHandled;
+        markerHandled = static_cast<long>(wParam);
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
@@ -91,12 +110,21 @@ HWND CreateMarker() {
 
 }  // namespace
 
-// Posted messages of a thread are handled in order, so once the marker
-// posted last is counted, everything posted before it is done.
+// Posted messages of a thread are handled in order, so once a marker is
+// handled, everything posted before it is done. Not what those messages
+// posted in turn: the form's loop translates each key press into a
+// character that it posts behind everything queued, the first marker
+// included. A second marker, posted once the first is handled, queues
+// behind those characters. Once TSConfig has returned nothing handles
+// markers any more, and nothing is left to settle.
 void FormView::settle() const {
-    const long before = markersHandled;
-    PostMessageA(marker_, WM_APP, 0, 0);
-    formkittest::WaitForWindow([&] { return markersHandled > before ? form_ : nullptr; });
+    for (int round = 0; round < 2; ++round) {
+        const long marker = ++markersPosted;
+        PostMessageA(marker_, WM_APP, static_cast<WPARAM>(marker), 0);
+        if (!testsupport::WaitWithoutPumping("the form's thread to handle what the driver posted",
+                                             [&] { return markerHandled >= marker || returned_; }))
+            return;
+    }
 }
 
 formkit::Layout ConfigurationLayout(const testsupport::PluginLibrary& library) {
@@ -118,18 +146,24 @@ int32_t ConfigureWhile(const testsupport::PluginLibrary& library, host::HostObje
     const formkit::Layout layout = ConfigurationLayout(library);
     const DWORD mainThread = GetCurrentThreadId();
     bool shown = false;
+    std::atomic<bool> returned{false};
     HWND marker = CreateMarker();
     std::thread driver([&] {
-        HWND form = formkittest::WaitForWindow([&] { return FindConfigurationForm(mainThread); });
+        HWND form = formkittest::WaitForWindow(
+            "the configuration form to show", [&] { return FindConfigurationForm(mainThread); },
+            &returned);
         if (form == nullptr) return;
         shown = true;
-        FormView view(form, layout, marker);
+        FormView view(form, layout, marker, returned);
         drive(view);
-        const bool closed = formkittest::WaitForWindow([&] { return IsWindow(form) ? nullptr : form; },
-                                                       std::chrono::milliseconds(3000)) != nullptr;
-        if (!closed) view.click("Button2");
+        if (::testing::Test::HasFatalFailure() ||
+            !testsupport::WaitWithoutPumping("TSConfig to return after the form was answered",
+                                             [&] { return returned.load(); })) {
+            view.click("Button2");
+        }
     });
     const int32_t result = library.config(&object, &settings, owner);
+    returned = true;
     driver.join();
     DestroyWindow(marker);
     if (formShown) *formShown = shown;

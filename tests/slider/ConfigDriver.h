@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,12 +20,15 @@ namespace slidertest {
 // the layout the DLL carries.
 class FormView {
 public:
-    // marker: a window of the form's thread that counts the WM_APP messages it
+    // marker: a window of the form's thread that notes the WM_APP messages it
     // handles, so the driver can tell when everything it posted is done.
-    FormView(HWND form, const formkit::Layout& layout, HWND marker)
-        : form_(form), layout_(layout), marker_(marker) {}
+    // returned: set once TSConfig has returned.
+    FormView(HWND form, const formkit::Layout& layout, HWND marker, const std::atomic<bool>& returned)
+        : form_(form), layout_(layout), marker_(marker), returned_(returned) {}
 
     HWND form() const { return form_; }
+    // Set once TSConfig has returned: a wait for a window of the form can end.
+    const std::atomic<bool>* returned() const { return &returned_; }
     HWND control(const std::string& name) const;
     std::string text(const std::string& name) const;
     // Each character as the edit receives typed ones (after translation).
@@ -40,13 +44,21 @@ public:
     void click(const std::string& name) const;
     // Paints a control into the DC (WM_PRINTCLIENT), on the form's thread.
     void print(const std::string& name, HDC dc) const;
-    // Waits until the form's thread has handled everything posted so far.
+    // Opens the colour chooser of a colour button ("Button3" BkG, "Button4"
+    // Slider), types the colour, confirms or cancels it and waits until the
+    // chooser is gone; returns the colour it showed at first (0 when none
+    // showed, which fails the test).
+    COLORREF chooseColour(const std::string& button, COLORREF colour, bool confirm) const;
+    // Waits until the form's thread has handled everything posted so far,
+    // the characters its loop made of posted key presses included; a form
+    // that does not get there fails the test.
     void settle() const;
 
 private:
     HWND form_;
     const formkit::Layout& layout_;
     HWND marker_;
+    const std::atomic<bool>& returned_;
 };
 
 // The form's layout, read from the loaded DLL's resource.
@@ -56,9 +68,11 @@ formkit::Layout ConfigurationLayout(const testsupport::PluginLibrary& library);
 HWND FindConfigurationForm(DWORD threadId);
 
 // Runs TSConfig on this thread while drive(view) runs on a second thread
-// once the form shows. Whatever drive does, the form is cancelled after it
-// returns if it is still open, so a failed expectation cannot hang the suite.
-// formShown tells whether drive ran at all.
+// once the form shows. A drive cut short by a fatal failure leaves the form
+// cancelled; one that answered it must see TSConfig return within the wait's
+// limit, else the test fails and the form is cancelled: a failed expectation
+// cannot hang the suite. A TSConfig that returns without showing the form
+// ends the wait for it at once; formShown tells whether drive ran at all.
 int32_t ConfigureWhile(const testsupport::PluginLibrary& library, host::HostObject& object,
                        slider::SliderSettings& settings, HWND owner,
                        const std::function<void(FormView&)>& drive, bool* formShown = nullptr);

@@ -401,22 +401,10 @@ TEST_F(ConfigForm, AQuitMessageClosesTheFormAsCancelAndIsPostedAgain) {
 TEST_F(ConfigForm, TheColourButtonsStartFromTheEditedColoursAndKeepOnlyAConfirmedChoice) {
     COLORREF backShown = 0, thumbShown = 0;
     configure([&](FormView& form) {
-        const DWORD thread = GetWindowThreadProcessId(form.form(), nullptr);
-        auto choose = [&](const char* button, COLORREF colour, int answer) {
-            form.click(button);
-            HWND chooser =
-                formkittest::WaitForWindow([&] { return formkittest::FindThreadDialog(thread); });
-            if (chooser == nullptr) return COLORREF(0);
-            EXPECT_EQ(GetWindow(chooser, GW_OWNER), form.form());
-            const COLORREF shown = formkittest::ChooserColour(chooser);
-            formkittest::SetChooserColour(chooser, colour);
-            formkittest::Press(GetDlgItem(chooser, answer));
-            formkittest::WaitForWindow([&] { return IsWindow(chooser) ? nullptr : form.form(); });
-            return shown;
-        };
-        backShown = choose("Button3", RGB(1, 2, 3), IDOK);       // "BkG"
-        thumbShown = choose("Button4", RGB(4, 5, 6), IDCANCEL);  // "Slider"
-        EXPECT_EQ(choose("Button3", RGB(7, 8, 9), IDCANCEL), RGB(1, 2, 3)) << "the form keeps the edit";
+        backShown = form.chooseColour("Button3", RGB(1, 2, 3), true);    // "BkG"
+        thumbShown = form.chooseColour("Button4", RGB(4, 5, 6), false);  // "Slider"
+        EXPECT_EQ(form.chooseColour("Button3", RGB(7, 8, 9), false), RGB(1, 2, 3))
+            << "the form keeps the edit";
         form.click("Button1");
     });
     EXPECT_EQ(backShown, kBack);
@@ -526,17 +514,55 @@ TEST_F(ConfigForm, PreviewsShowTheLastPictureThatLoadedCentredUnderABlackFrame) 
     });
 }
 
-// The thread's processor time while the form is open and nothing happens.
-// The same measurement of 300 ms of work on that thread shows that it sees
-// the thread at all.
+// Whole 100-ns ticks of processor time, kernel and user.
+uint64_t Ticks(const FILETIME& kernel, const FILETIME& user) {
+    auto value = [](const FILETIME& t) {
+        return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
+    return value(kernel) + value(user);
+}
+
+uint64_t ThreadTicks(HANDLE thread) {
+    FILETIME created, exited, kernel, user;
+    if (!GetThreadTimes(thread, &created, &exited, &kernel, &user)) return 0;
+    return Ticks(kernel, user);
+}
+
+uint64_t ProcessTicks() {
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
+    return Ticks(kernel, user);
+}
+
+// Subtracted as whole ticks before any division: on 32-bit x87 one double
+// held at extended precision minus the same value stored to memory gave
+// -1e-15 for an idle thread.
+double SecondsBetween(uint64_t from, uint64_t to) {
+    return static_cast<double>(static_cast<int64_t>(to - from)) / 1e7;
+}
+
+// Keeps the calling thread busy until it has used `seconds` of processor
+// time by its own count, however many others share the processors.
+void UseProcessorTime(double seconds) {
+    const uint64_t start = ThreadTicks(GetCurrentThread());
+    volatile unsigned sink = 0;
+    while (SecondsBetween(start, ThreadTicks(GetCurrentThread())) < seconds)
+        for (int i = 0; i < 100000; ++i) sink = sink + 1;
+}
+
+// The form's thread's processor time while the form is open and nothing
+// happens, over the time the driver takes to use 2 s of processor time
+// itself: a loop that polled would take its share beside it, an idle one
+// waits. The same measurement of 300 ms of work on the form's thread shows
+// that it sees that thread at all.
 TEST_F(ConfigForm, AnIdleOpenFormUsesNoProcessorTime) {
+    constexpr double kDriverWork = 2.0;
+    constexpr double kFormWork = 0.3;
     const DWORD mainThread = GetCurrentThreadId();
     struct Spinner {
         static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
             if (m == WM_APP + 9) {
-                const DWORD start = GetTickCount();
-                volatile unsigned sink = 0;
-                while (GetTickCount() - start < 300) sink = sink + 1;
+                UseProcessorTime(kFormWork);
                 return 0;
             }
             return DefWindowProcA(w, m, wp, lp);
@@ -545,52 +571,34 @@ TEST_F(ConfigForm, AnIdleOpenFormUsesNoProcessorTime) {
     HWND spinner = CreateWindowA("STATIC", "", 0, 0, 0, 1, 1, HWND_MESSAGE, nullptr, nullptr, nullptr);
     SetWindowLongPtrA(spinner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Spinner::Proc));
 
-    // Whole 100-ns ticks, subtracted before any division: on 32-bit x87 one
-    // double held at extended precision minus the same value stored to
-    // memory gave -1e-15 for an idle thread.
-    auto ticks = [](const FILETIME& kernel, const FILETIME& user) {
-        auto value = [](const FILETIME& t) {
-            return (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
-        };
-        return value(kernel) + value(user);
-    };
-    auto secondsBetween = [](uint64_t from, uint64_t to) {
-        return static_cast<double>(static_cast<int64_t>(to - from)) / 1e7;
-    };
-    double idleThread = -1, idleProcess = -1, busyThread = -1;
+    double idleThread = -1, idleOthers = -1, driverWork = -1, busyThread = -1;
     configure([&](FormView& form) {
         HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, mainThread);
-        auto threadTicks = [&] {
-            FILETIME created, exited, kernel, user;
-            GetThreadTimes(thread, &created, &exited, &kernel, &user);
-            return ticks(kernel, user);
-        };
-        auto processTicks = [&] {
-            FILETIME created, exited, kernel, user;
-            GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-            return ticks(kernel, user);
-        };
         form.settle();
-        const uint64_t thread0 = threadTicks(), process0 = processTicks();
-        Sleep(5000);
-        idleThread = secondsBetween(thread0, threadTicks());
-        idleProcess = secondsBetween(process0, processTicks());
+        const uint64_t thread0 = ThreadTicks(thread), process0 = ProcessTicks();
+        const uint64_t driver0 = ThreadTicks(GetCurrentThread());
+        UseProcessorTime(kDriverWork);
+        driverWork = SecondsBetween(driver0, ThreadTicks(GetCurrentThread()));
+        idleThread = SecondsBetween(thread0, ThreadTicks(thread));
+        idleOthers = SecondsBetween(process0, ProcessTicks()) - driverWork;
 
-        const uint64_t busy0 = threadTicks();
+        const uint64_t busy0 = ThreadTicks(thread);
         PostMessageA(spinner, WM_APP + 9, 0, 0);
         form.settle();
-        busyThread = secondsBetween(busy0, threadTicks());
+        busyThread = SecondsBetween(busy0, ThreadTicks(thread));
         CloseHandle(thread);
         form.click("Button2");
     });
     DestroyWindow(spinner);
-    std::cout << "idle open form over 5 s: its thread " << idleThread * 1000 << " ms, the process "
-              << idleProcess * 1000 << " ms of processor time (300 ms of work measures "
-              << busyThread * 1000 << " ms)\n";
+    std::cout << "idle open form while the driver used " << driverWork * 1000
+              << " ms of processor time: its thread " << idleThread * 1000
+              << " ms, the rest of the process " << idleOthers * 1000 << " ms (" << kFormWork * 1000
+              << " ms of work on the form's thread measures " << busyThread * 1000 << " ms)\n";
     RecordProperty("idle_thread_ms", static_cast<int>(idleThread * 1000));
-    EXPECT_GE(busyThread, 0.1) << "the measurement sees the form's thread";
-    EXPECT_GE(idleThread, 0);
-    EXPECT_LT(idleThread, 0.25) << "a form that polls would use about 5 s";
+    EXPECT_GE(busyThread, kFormWork) << "the measurement sees the form's thread";
+    EXPECT_GE(driverWork, kDriverWork);
+    EXPECT_LT(idleThread, driverWork / 20)
+        << "the form's thread took a share of the processor beside a busy thread: its loop polls";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // replaced, loaded like the real one.
 #include "common/Raii.h"
 #include "tests/slider/SliderFixture.h"
+#include "tests/support/Deadline.h"
 
 #include <cstring>
 #include <atomic>
@@ -107,20 +108,23 @@ TEST_F(ConfigLayout, ADamagedLayoutResourceOpensNoFormAndWritesNothing) {
 
         // Should a form show after all, it is cancelled, so the suite fails
         // instead of waiting for ever.
-        std::atomic<bool> done{false}, opened{false};
+        std::atomic<bool> returned{false}, opened{false};
         const DWORD thread = GetCurrentThreadId();
         std::thread watchdog([&] {
-            while (!done) {
-                HWND form = FindWindowA(nullptr, "Configuration");
-                if (form && GetWindowThreadProcessId(form, nullptr) == thread && IsWindowVisible(form)) {
-                    opened = true;
-                    PostMessageA(FindWindowExA(form, nullptr, "Button", "Cancel"), BM_CLICK, 0, 0);
-                }
-                Sleep(50);
-            }
+            HWND form = nullptr;
+            testsupport::WaitWithoutPumping("TSConfig to return without showing a form", [&] {
+                form = FindWindowA(nullptr, "Configuration");
+                if (form &&
+                    (GetWindowThreadProcessId(form, nullptr) != thread || !IsWindowVisible(form)))
+                    form = nullptr;
+                return form != nullptr || returned;
+            });
+            if (form == nullptr) return;
+            opened = true;
+            PostMessageA(FindWindowExA(form, nullptr, "Button", "Cancel"), BM_CLICK, 0, 0);
         });
         EXPECT_EQ(copy.config()(&object, &settings, owner), -1) << c.what;
-        done = true;
+        returned = true;
         watchdog.join();
         EXPECT_FALSE(opened) << c.what;
         EXPECT_EQ(std::memcmp(&settings, &before, sizeof settings), 0) << c.what;

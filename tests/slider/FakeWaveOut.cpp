@@ -1,5 +1,7 @@
 #include "tests/slider/FakeWaveOut.h"
 
+#include "tests/support/ImportTable.h"
+
 #include <cstring>
 
 namespace slidertest {
@@ -63,5 +65,32 @@ int FakeWaveOut::lastLevelWritten() {
     if ((word & 0xFF) != 0) return -3;
     return static_cast<int>((word >> 8) & 0xFF);
 }
+
+void* FakeWaveOut::importFor(const char* name) {
+    const testsupport::ImportWrapper fakes[] = {
+        testsupport::WrapImport<UINT(WINAPI*)()>("waveOutGetNumDevs", NumDevs, nullptr),
+        testsupport::WrapImport<MMRESULT(WINAPI*)(UINT_PTR, LPWAVEOUTCAPSA, UINT)>("waveOutGetDevCapsA",
+                                                                                   DevCaps, nullptr),
+        testsupport::WrapImport<MMRESULT(WINAPI*)(HWAVEOUT, LPDWORD)>("waveOutGetVolume", GetVolume,
+                                                                      nullptr),
+        testsupport::WrapImport<MMRESULT(WINAPI*)(HWAVEOUT, DWORD)>("waveOutSetVolume", SetVolume,
+                                                                    nullptr),
+    };
+    const testsupport::ImportWrapper* fake = testsupport::FindImportWrapper(fakes, name);
+    return fake ? fake->wrapper : nullptr;
+}
+
+namespace {
+
+HMODULE LoadOnFakeWaveOut() {
+    const std::string path = testsupport::PluginDirectory() + "\\Sliderra.dll";
+    return testsupport::LoadWithImports(
+        path.c_str(), [](const char* name, void*) { return FakeWaveOut::importFor(name); });
+}
+
+}  // namespace
+
+SliderraOnFakeWaveOut::SliderraOnFakeWaveOut()
+    : PluginLibrary(LoadOnFakeWaveOut(), &testsupport::FreeWithImports) {}
 
 }  // namespace slidertest

@@ -1,9 +1,11 @@
 // A stand-in for the wave-out calls, installed into the slider core's seam
 // for the life of the object: devices with given support flags, one volume
-// word per device, and a record of every call.
+// word per device, and a record of every call. The same calls can take the
+// place of a loaded Sliderra.dll's wave-out imports.
 #pragma once
 
 #include "slider/pUnit.h"
+#include "tests/support/PluginLibrary.h"
 
 #include <cstdint>
 #include <utility>
@@ -29,9 +31,18 @@ public:
     static void clearRecords();
     // The level of the last volume word written, after checking both halves agree.
     static int lastLevelWritten();
+    // The fake's function for the wave-out import of that name, else nullptr.
+    static void* importFor(const char* name);
 
 private:
     slider::WaveOutApi previous_;
+};
+
+// Sliderra.dll with its wave-out imports taken by the FakeWaveOut alive
+// (which must outlive it) before its start-up code chooses the device.
+class SliderraOnFakeWaveOut : public testsupport::PluginLibrary {
+public:
+    SliderraOnFakeWaveOut();
 };
 
 }  // namespace slidertest

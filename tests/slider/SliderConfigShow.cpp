@@ -8,11 +8,36 @@
 #include "slider/formkit/Layout.h"
 #include "tests/slider/SliderTestSupport.h"
 #include "tests/slider/formkit/WindowDriver.h"
+#include "tests/support/Deadline.h"
 #include "tests/support/PluginLibrary.h"
 
 #include <cstdio>
 #include <cstring>
 #include <thread>
+
+namespace {
+
+// Named WINAPI functions: on 32-bit Windows a lambda does not convert to a
+// stdcall callback. Each stops at a shown window that still has a part to paint.
+BOOL CALLBACK FindUnpaintedChild(HWND window, LPARAM unpainted) {
+    if (!IsWindowVisible(window) || !GetUpdateRect(window, nullptr, FALSE)) return TRUE;
+    *reinterpret_cast<bool*>(unpainted) = true;
+    return FALSE;
+}
+
+BOOL CALLBACK FindUnpaintedWindow(HWND window, LPARAM unpainted) {
+    if (FindUnpaintedChild(window, unpainted)) EnumChildWindows(window, FindUnpaintedChild, unpainted);
+    return *reinterpret_cast<bool*>(unpainted) ? FALSE : TRUE;
+}
+
+// Every shown window of the thread, the dropped list included, is painted.
+bool Painted(DWORD thread) {
+    bool unpainted = false;
+    EnumThreadWindows(thread, FindUnpaintedWindow, reinterpret_cast<LPARAM>(&unpainted));
+    return !unpainted;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2 || argc > 3 || (argc == 3 && std::strcmp(argv[2], "list") != 0)) {
@@ -48,7 +73,7 @@ int main(int argc, char** argv) {
 
     const DWORD uiThread = GetCurrentThreadId();
     std::thread player([&] {
-        HWND form = formkittest::WaitForWindow([&] {
+        HWND form = formkittest::WaitForWindow("the configuration form to show", [&] {
             HWND found = FindWindowA(nullptr, "Configuration");
             return found && IsWindowVisible(found) &&
                            GetWindowThreadProcessId(found, nullptr) == uiThread
@@ -61,7 +86,8 @@ int main(int argc, char** argv) {
             if (const auto id = parsed.layout->controlId("GaugeCombo"))
                 SendMessageA(GetDlgItem(form, *id), CB_SHOWDROPDOWN, TRUE, 0);
         }
-        Sleep(300);
+        if (form)
+            testsupport::WaitWithoutPumping("the form to be painted", [&] { return Painted(uiThread); });
         std::printf(form ? "READY\n" : "no form appeared\n");
         std::fflush(stdout);
     });

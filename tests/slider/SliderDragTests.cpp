@@ -1,10 +1,13 @@
 // The drag hook of the real DLL, driven by real input: SetCursorPos for
 // movements, SendInput for the left button.
+#include "tests/slider/DragCases.h"
+#include "tests/slider/FakeWaveOut.h"
 #include "tests/slider/SliderFixture.h"
 
 namespace {
 
 using slider::SliderSettings;
+using slidertest::FakeWaveOut;
 using slidertest::MoveCursor;
 using slidertest::PressLeft;
 using slidertest::ReleaseLeft;
@@ -172,6 +175,8 @@ TEST_F(SliderDrag, ARedrawBeforeTheFirstMovementUsesTheLastRecordedPosition) {
 }
 
 TEST_F(SliderDrag, ADoubleClickStartsNoDrag) {
+    // However slowly this machine delivers the clicks, they make a double-click.
+    const slidertest::DoubleClickTime generous(5000);
     HWND window = desk->addObjectWindow(300, 100, 100, 20);
     SliderSettings settings = shaped(slider::SLIDER_HORIZONTAL, 100, 20, 10);
     host::HostObject object = objectFor(5, 6, desk->word(window));
@@ -179,7 +184,9 @@ TEST_F(SliderDrag, ADoubleClickStartsNoDrag) {
     MoveCursor(350, 110);
     PressLeft();
     ReleaseLeft();
-    PressLeft();  // the second press of a double-click arrives as WM_LBUTTONDBLCLK
+    PressLeft();
+    ASSERT_EQ(slidertest::LastLeftPress(), static_cast<UINT>(WM_LBUTTONDBLCLK))
+        << "the second press arrives as the second of a double-click";
     MoveCursor(351, 110);
     EXPECT_TRUE(takeRequests().empty());
 }
@@ -239,6 +246,82 @@ TEST_F(SliderDrag, UnloadingRemovesTheHookEvenDuringADrag) {
     MoveCursor(360, 110);  // a hook left behind would run freed code here
     ReleaseLeft();
     EXPECT_TRUE(takeRequests().empty());
+}
+
+// The volume through the DLL itself: its wave-out imports reach a fake whose
+// third device has volume control, put in as the DLL loads.
+class SliderVolume : public SliderDrag {
+protected:
+    void SetUp() override {
+        SliderDrag::SetUp();
+        sliderra.reset();
+        fake = std::make_unique<FakeWaveOut>(std::vector<DWORD>{0, WAVECAPS_LRVOLUME, WAVECAPS_VOLUME});
+        sliderra = std::make_unique<slidertest::SliderraOnFakeWaveOut>();
+        ASSERT_TRUE(sliderra->loaded());
+    }
+    void TearDown() override {
+        SliderDrag::TearDown();
+        fake.reset();
+    }
+    // A drag along the table's rows on a slider of the table's length whose
+    // window starts at (300, 100): the thumb and the device's level after each.
+    void dragAlong(uint8_t type, const slidertest::DragCase (&rows)[8]) {
+        const bool horizontal = type == slider::SLIDER_HORIZONTAL;
+        const int width = horizontal ? slidertest::kDragLength : 20;
+        const int height = horizontal ? 20 : slidertest::kDragLength;
+        HWND window = desk->addObjectWindow(300, 100, width, height);
+        SliderSettings settings = shaped(type, width, height, slidertest::kDragExtent);
+        host::HostObject object = objectFor(1, 2, desk->word(window));
+        ASSERT_EQ(sliderra->init(&object, &settings), -1);
+        MoveCursor(300 + width / 2, 100 + height / 2);
+        PressLeft();
+        for (const slidertest::DragCase& row : rows) {
+            horizontal ? MoveCursor(300 + row.p, 110) : MoveCursor(310, 100 + row.p);
+            FakeWaveOut::clearRecords();
+            EXPECT_EQ(redraw(object, settings), row.thumbPos) << "p " << row.p;
+            EXPECT_EQ(FakeWaveOut::lastLevelWritten(), row.level) << "p " << row.p;
+            ASSERT_FALSE(FakeWaveOut::volumeWrites.empty());
+            EXPECT_EQ(FakeWaveOut::volumeWrites.back().first, 2u) << "the device with volume control";
+            EXPECT_EQ(FakeWaveOut::volumes[2] >> 24, static_cast<DWORD>(row.level)) << "p " << row.p;
+        }
+        ReleaseLeft();
+    }
+
+    std::unique_ptr<FakeWaveOut> fake;
+};
+
+TEST_F(SliderVolume, InitPlacesTheThumbAtTheDevicesLevel) {
+    const struct {
+        DWORD word;  // left channel low, right channel high: the level is the right one's high byte
+        uint8_t type;
+        uint16_t width, height, extent;
+        int32_t thumbPos;
+    } cases[] = {
+        {0x8000FFFF, slider::SLIDER_HORIZONTAL, 200, 20, 10, 100},
+        {0xFFFF0000, slider::SLIDER_HORIZONTAL, 200, 20, 10, 195},
+        {0x1234ABCD, slider::SLIDER_HORIZONTAL, 200, 20, 10, 14},
+        {0x80000000, slider::SLIDER_HORIZONTAL, 50, 20, 10, 25},
+        {0x8000FFFF, slider::SLIDER_VERTICAL, 20, 100, 10, 50},
+        {0x40000000, slider::SLIDER_VERTICAL, 20, 100, 10, 75},
+        {0xFF000000, slider::SLIDER_VERTICAL, 20, 100, 11, 5},
+    };
+    for (const auto& c : cases) {
+        FakeWaveOut::volumes[2] = c.word;
+        FakeWaveOut::clearRecords();
+        SliderSettings settings = shaped(c.type, c.width, c.height, c.extent);
+        host::HostObject object = objectFor(1, 2);
+        ASSERT_EQ(sliderra->init(&object, &settings), -1);
+        EXPECT_EQ(settings.thumbPos, c.thumbPos) << std::hex << "volume word 0x" << c.word;
+        EXPECT_EQ(FakeWaveOut::volumeReads, std::vector<uintptr_t>{2}) << "read from the chosen device";
+    }
+}
+
+TEST_F(SliderVolume, ADragSetsTheLevelsOfTheDragTable) {
+    dragAlong(slider::SLIDER_HORIZONTAL, slidertest::kHorizontalDrags);
+}
+
+TEST_F(SliderVolume, AVerticalDragSetsTheLevelsOfTheDragTable) {
+    dragAlong(slider::SLIDER_VERTICAL, slidertest::kVerticalDrags);
 }
 
 }  // namespace

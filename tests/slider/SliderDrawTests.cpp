@@ -1,7 +1,9 @@
 // TSDrawMsg of the real DLL into a DIB section: coloured rectangles, theme
 // bitmaps stretched over the background and the thumb, the DC left as found,
-// and a picture still right after 70,000 draws.
+// a picture still right after 70,000 draws, and not one GDI object more
+// after 1,000.
 #include "tests/slider/SliderFixture.h"
+#include "tests/support/ResourceCounts.h"
 
 #include <climits>
 
@@ -208,6 +210,39 @@ TEST_F(SliderDraw, After70000DrawsWithBitmapsThePictureIsStillRight) {
     draw(object, inColours, canvas);
     expectOutlined(canvas, kThumb, 0, 7, 40, 13);
     EXPECT_TRUE(filled(canvas, kBack, 1, 1, 39, 6));
+}
+
+// Any object a draw leaves behind shows in the process's count of GDI objects,
+// however few draws leak. The 70,000 draws above catch only a leak of one
+// object or more per draw; a draw that leaks now and then, or only on one of
+// its paths, shows here.
+TEST_F(SliderDraw, AThousandDrawsLeaveNoGdiObjectBehind) {
+    SliderSettings withBitmaps = shaped(slider::SLIDER_HORIZONTAL, 40, 20, 10);
+    slidertest::SetName(withBitmaps.backBitmap, "back.bmp");
+    slidertest::SetName(withBitmaps.thumbBitmap, "thumb.bmp");
+    SliderSettings inColours = shaped(slider::SLIDER_VERTICAL, 40, 20, 6);
+    SliderSettings unknownType = shaped(2, 40, 20, 6);
+    host::HostObject object = objectFor(1, 1);
+    sliderra->init(&object, &withBitmaps);
+    sliderra->init(&object, &inColours);
+    sliderra->init(&object, &unknownType);
+    testsupport::DibCanvas canvas(40, 20);
+    host::HostObject drawn = object;
+    drawn.dc = host::WordFromHandle(canvas.dc());
+    // Every path once before counting: whatever the system makes once per
+    // process (a cached brush, a font) is made by then.
+    for (SliderSettings* settings : {&withBitmaps, &inColours, &unknownType})
+        sliderra->drawMsg(&drawn, settings);
+    const testsupport::GdiObjectCounts before = testsupport::CountGdiObjects();
+    ASSERT_GT(before.all, 0u) << "the count sees this process's GDI objects (the canvas at least)";
+    for (int i = 0; i < 1000; ++i) {
+        withBitmaps.thumbPos = 2 + i % 36;
+        inColours.thumbPos = 2 + i % 16;
+        SliderSettings* settings = i % 3 == 0 ? &withBitmaps : i % 3 == 1 ? &inColours : &unknownType;
+        sliderra->drawMsg(&drawn, settings);
+    }
+    const testsupport::GdiObjectCounts after = testsupport::CountGdiObjects();
+    EXPECT_EQ(after.all, before.all) << "GDI objects before and after 1,000 draws";
 }
 
 }  // namespace

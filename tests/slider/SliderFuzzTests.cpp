@@ -2,7 +2,9 @@
 // mouse traffic over slider windows: no crash, no write outside the block,
 // and the plug-in still works afterwards.
 #include "tests/slider/ConfigDriver.h"
+#include "tests/slider/RandomRun.h"
 #include "tests/slider/SliderFixture.h"
+#include "tests/support/Deadline.h"
 #include "tests/support/Fuzz.h"
 
 #include <array>
@@ -13,30 +15,18 @@ namespace {
 
 using slider::SliderSettings;
 
-constexpr COLORREF kThumbBitmap = RGB(0, 255, 0);
+constexpr COLORREF kThumbBitmap = RGB(0, 255, 0);  // the random run desk's thumb.bmp
 
 class SliderFuzz : public SliderFixture {
 protected:
     void TearDown() override {
-        sendButton(MOUSEEVENTF_LEFTUP);
+        slidertest::SendLeftButton(false);
         SliderFixture::TearDown();
-    }
-    static void sendButton(DWORD flags) {
-        INPUT input{};
-        input.type = INPUT_MOUSE;
-        input.mi.dwFlags = flags;
-        SendInput(1, &input, sizeof input);
     }
 };
 
 TEST_F(SliderFuzz, RandomBlocksCallsAndMouseTrafficNeverCrashOrWriteOutside) {
-    theme->writeSolidBitmap("thumb.bmp", 6, 14, kThumbBitmap);
-    theme->writeSolidBitmap("back.bmp", 3, 3, RGB(9, 9, 9));
-    slidertest::WriteBitmapFile(theme->root() + "\\escape.bmp", 4, 4, [](int, int) { return 0; });
-    slidertest::Desk desk;
-    const HWND windows[] = {desk.addObjectWindow(100, 100, 120, 40),
-                            desk.addObjectWindow(300, 100, 40, 120),
-                            desk.addObjectWindow(100, 300, 200, 200)};
+    const slidertest::RandomRunDesk desk(*theme);
 
     const uint32_t seed = testsupport::FuzzSeed(20261217);
     std::mt19937 random(seed);
@@ -52,7 +42,9 @@ TEST_F(SliderFuzz, RandomBlocksCallsAndMouseTrafficNeverCrashOrWriteOutside) {
         auto& block = blocks[random() % blocks.size()];
         host::HostObject object = canvas.object(static_cast<int32_t>(random() % 4), random() % 4);
         object.window =
-            random() % 8 ? host::WordFromHandle(windows[random() % 3]) : static_cast<uint32_t>(random());
+            random() % 8
+                ? host::WordFromHandle(desk.window(random() % slidertest::RandomRunDesk::kWindows))
+                : static_cast<uint32_t>(random());
         // The DC stays the canvas's: Wine's SelectObject itself faults on
         // some made-up handle values, which Windows rejects.
         switch (random() % 16) {
@@ -66,14 +58,11 @@ TEST_F(SliderFuzz, RandomBlocksCallsAndMouseTrafficNeverCrashOrWriteOutside) {
             // The form stays open until answered: one in 40 is opened over the
             // random block and answered at random.
             if (random() % 40 == 0) {
-                const bool set = random() % 2;
-                const std::string width = std::to_string(random() % 100000);
-                slidertest::ConfigureWhile(*sliderra, object,
-                                           *static_cast<SliderSettings*>(block.data()), nullptr,
-                                           [&](slidertest::FormView& form) {
-                                               form.type("Width", width);
-                                               form.click(set ? "Button1" : "Button2");
-                                           });
+                const slidertest::FormAnswer answer =
+                    slidertest::RandomFormAnswer(random, slidertest::ColourChoice::Never);
+                slidertest::ConfigureWhile(
+                    *sliderra, object, *static_cast<SliderSettings*>(block.data()), nullptr,
+                    [&](slidertest::FormView& form) { slidertest::Answer(form, answer); });
             }
             break;
         case 7: {
@@ -84,9 +73,9 @@ TEST_F(SliderFuzz, RandomBlocksCallsAndMouseTrafficNeverCrashOrWriteOutside) {
                                     random() % 2 ? &kind : nullptr);
             break;
         }
-        case 8: SetCursorPos(static_cast<int>(random() % 560), static_cast<int>(random() % 560)); break;
-        case 9: sendButton(random() % 2 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP); break;
-        case 10: testsupport::PumpMessages(std::chrono::milliseconds(0)); break;
+        case 8: slidertest::MoveCursorAtRandom(random); break;
+        case 9: slidertest::PressOrReleaseAtRandom(random); break;
+        case 10: testsupport::DispatchQueued(); break;
         case 11:
             if (random() % 200 == 0) {  // Tesselon unloads with objects alive, then loads again
                 sliderra->unload();
@@ -104,9 +93,9 @@ TEST_F(SliderFuzz, RandomBlocksCallsAndMouseTrafficNeverCrashOrWriteOutside) {
         }
         ASSERT_TRUE(block.guardsIntact()) << "round " << round;
     }
-    sendButton(MOUSEEVENTF_LEFTUP);
-    testsupport::PumpMessages(std::chrono::milliseconds(20));
-    EXPECT_FALSE(mainWindow->messagesOf(host::kRedrawRequest).empty()) << "the traffic made drags";
+    slidertest::SendLeftButton(false);
+    testsupport::WaitFor("a redraw request: the traffic made drags",
+                         [&] { return !mainWindow->messagesOf(host::kRedrawRequest).empty(); });
 
     // A fresh load works as before.
     sliderra->unload();

@@ -1,7 +1,7 @@
 #include "tests/slider/SliderTestSupport.h"
 
 #include "host/HostContract.h"
-#include "tests/support/HostWindow.h"
+#include "tests/support/Deadline.h"
 #include "tests/support/Files.h"
 
 #include <atomic>
@@ -18,13 +18,36 @@ void PutLittleEndian(std::vector<uint8_t>& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-void Pump() { testsupport::PumpMessages(std::chrono::milliseconds(30)); }
-
 void SendButton(DWORD flags) {
     INPUT input{};
     input.type = INPUT_MOUSE;
     input.mi.dwFlags = flags;
     SendInput(1, &input, sizeof input);
+}
+
+// What the desk's windows received, on the thread that runs them.
+struct SeenInput {
+    long moves = 0;
+    POINT lastMove{};  // on the screen
+    long leftPresses = 0;
+    UINT lastLeftPress = 0;
+    long leftReleases = 0;
+    HWND lastWindow = nullptr;  // the last to receive any of them
+    long markersPosted = 0;
+    long markerHandled = 0;
+};
+SeenInput seen;
+
+// Waits until the input has arrived, then until what the thread's hooks
+// posted on seeing it (a redraw request to "TSmain") is dispatched too:
+// posted messages come out of the queue before input, in the order they
+// were posted, so a marker posted now comes out after them.
+void WaitForInput(const char* what, const std::function<bool()>& arrived) {
+    if (!testsupport::WaitFor(what, arrived)) return;
+    const long marker = ++seen.markersPosted;
+    PostMessageA(seen.lastWindow, WM_APP, static_cast<WPARAM>(marker), 0);
+    testsupport::WaitFor("the messages posted while the input was handled",
+                         [&] { return seen.markerHandled >= marker; });
 }
 
 }  // namespace
@@ -118,7 +141,25 @@ void SetName(char (&field)[slider::kNameFieldSize], const std::string& name) {
 namespace {
 
 LRESULT CALLBACK PlainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_ERASEBKGND) return 1;  // nothing to see; keep the desk cheap
+    switch (message) {
+    case WM_ERASEBKGND: return 1;  // nothing to see; keep the desk cheap
+    case WM_APP: seen.markerHandled = static_cast<long>(wParam); return 0;
+    case WM_MOUSEMOVE: {
+        POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        ClientToScreen(window, &at);
+        seen.lastMove = at;
+        ++seen.moves;
+        break;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        seen.lastLeftPress = message;
+        ++seen.leftPresses;
+        break;
+    case WM_LBUTTONUP: ++seen.leftReleases; break;
+    default: return DefWindowProcA(window, message, wParam, lParam);
+    }
+    seen.lastWindow = window;
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -144,39 +185,58 @@ Desk::Desk() {
                             GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
                             nullptr, GetModuleHandleA(nullptr), nullptr);
     SetForegroundWindow(desk_);
-    Pump();
 }
 
 Desk::~Desk() {
     for (HWND child : children_) DestroyWindow(child);
     if (desk_) DestroyWindow(desk_);
-    Pump();
 }
 
 HWND Desk::addObjectWindow(int x, int y, int width, int height) {
     HWND child = CreateWindowExA(0, RegisterDeskClass(), "object", WS_CHILD | WS_VISIBLE, x, y, width,
                                  height, desk_, nullptr, GetModuleHandleA(nullptr), nullptr);
     children_.push_back(child);
-    Pump();
     return child;
 }
 
 uint32_t Desk::word(HWND window) const { return host::WordFromHandle(window); }
 
 void MoveCursor(int x, int y) {
+    POINT from{}, to{};
+    GetCursorPos(&from);
     SetCursorPos(x, y);
-    Pump();
+    // Where the cursor went: the screen's edges hold it back.
+    GetCursorPos(&to);
+    if (to.x == from.x && to.y == from.y) return;
+    const long before = seen.moves;
+    WaitForInput("a desk window to see the cursor move", [&] {
+        return seen.moves > before && seen.lastMove.x == to.x && seen.lastMove.y == to.y;
+    });
 }
 
 void PressLeft() {
+    const long before = seen.leftPresses;
     SendButton(MOUSEEVENTF_LEFTDOWN);
-    Pump();
+    WaitForInput("a desk window to see the left button go down",
+                 [&] { return seen.leftPresses > before; });
 }
 
 void ReleaseLeft() {
+    const long before = seen.leftReleases;
     SendButton(MOUSEEVENTF_LEFTUP);
-    Pump();
+    WaitForInput("a desk window to see the left button come up",
+                 [&] { return seen.leftReleases > before; });
 }
+
+UINT LastLeftPress() { return seen.lastLeftPress; }
+
+DoubleClickTime::DoubleClickTime(UINT milliseconds) : previous_(GetDoubleClickTime()) {
+    SetDoubleClickTime(milliseconds);
+}
+
+DoubleClickTime::~DoubleClickTime() { SetDoubleClickTime(previous_); }
+
+void SendLeftButton(bool down) { SendButton(down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP); }
 
 void PlausibleBlock(testsupport::GuardedBlock& block, std::mt19937& random) {
     block.randomize(random);

@@ -61,8 +61,11 @@ void PlausibleBlock(testsupport::GuardedBlock& block, std::mt19937& random);
 // Sets a 31-byte name field: the text, NUL-padded when shorter.
 void SetName(char (&field)[slider::kNameFieldSize], const std::string& name);
 
-// A borderless desk window covering the top-left of the screen with object
-// windows as its children; client and screen coordinates coincide.
+// A borderless desk window covering the screen with object windows as its
+// children; client and screen coordinates coincide. Its windows note the
+// mouse messages they receive, which is how the input below knows that the
+// thread's mouse hooks have seen it: a hook runs as its thread takes the
+// message, before the window gets it.
 class Desk {
 public:
     Desk();
@@ -80,9 +83,30 @@ private:
     std::vector<HWND> children_;
 };
 
-// Real input, each followed by a short pump so the thread's hooks run.
+// Real input, each then dispatched until a desk window of this thread has
+// received it (a wait that runs out fails the test). A move to where the
+// cursor already is makes no message and waits for none.
 void MoveCursor(int x, int y);
 void PressLeft();
 void ReleaseLeft();
+// The message the last left press reached a desk window as:
+// WM_LBUTTONDOWN, or WM_LBUTTONDBLCLK as the second press of a double-click.
+UINT LastLeftPress();
+
+// Sets the system's double-click time for the object's life, then the one before.
+class DoubleClickTime {
+public:
+    explicit DoubleClickTime(UINT milliseconds);
+    ~DoubleClickTime();
+    DoubleClickTime(const DoubleClickTime&) = delete;
+    DoubleClickTime& operator=(const DoubleClickTime&) = delete;
+
+private:
+    UINT previous_;
+};
+
+// The random runs' input (fuzz and soak): unsynchronised on purpose, so the
+// hook meets input in whatever order the queue holds.
+void SendLeftButton(bool down);
 
 }  // namespace slidertest

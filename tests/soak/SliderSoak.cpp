@@ -5,8 +5,8 @@
 // 100 slots, never reused), injected failures now and then.
 #include "slider/SliderSettings.h"
 #include "tests/slider/ConfigDriver.h"
+#include "tests/slider/RandomRun.h"
 #include "tests/slider/SliderTestSupport.h"
-#include "tests/slider/formkit/WindowDriver.h"
 #include "tests/soak/Soak.h"
 #include "tests/support/DibCanvas.h"
 #include "tests/support/HostWindow.h"
@@ -24,23 +24,9 @@ constexpr int kObjects = 6;
 constexpr unsigned kFormOneIn = 5000;
 constexpr unsigned kReloadOneIn = 20000;
 
-void SendButton(DWORD flags) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    SendInput(1, &input, sizeof input);
-}
-
 class SliderDriver : soak::DrawnObjects {
 public:
-    explicit SliderDriver(soak::Run& run) : DrawnObjects(run, kObjects, sizeof(SliderSettings)) {
-        theme_.writeSolidBitmap("thumb.bmp", 6, 14, RGB(0, 255, 0));
-        theme_.writeSolidBitmap("back.bmp", 3, 3, RGB(9, 9, 9));
-        slidertest::WriteBitmapFile(theme_.root() + "\\escape.bmp", 4, 4, [](int, int) { return 0; });
-        windows_[0] = desk_.addObjectWindow(100, 100, 120, 40);
-        windows_[1] = desk_.addObjectWindow(300, 100, 40, 120);
-        windows_[2] = desk_.addObjectWindow(100, 300, 200, 200);
-    }
+    explicit SliderDriver(soak::Run& run) : DrawnObjects(run, kObjects, sizeof(SliderSettings)) {}
     // Unloaded while the theme, the desk's windows and the host's folder are still there.
     ~SliderDriver() override { plugin_.reset(); }
 
@@ -54,7 +40,7 @@ public:
         run_.injectionOn();
         while (run_.more()) step();
         run_.injectionOff();
-        SendButton(MOUSEEVENTF_LEFTUP);
+        slidertest::SendLeftButton(false);
         for (int id : std::set<int>(live_)) uninit(id);
         plugin_.reset();
         testsupport::PumpMessages(100ms);
@@ -75,16 +61,16 @@ public:
             slidertest::PlausibleBlock(block, run_.random);
             settings[i] = *static_cast<SliderSettings*>(block.data());
             host::HostObject object = soak::ObjectFor(i + 1, run_.random(), canvas_.dc(), 64, 64);
-            object.window = host::WordFromHandle(windows_[i]);
+            object.window = host::WordFromHandle(desk_.window(i));
             sliderra.init(&object, &settings[i]);
             sliderra.drawMsg(&object, &settings[i]);
         }
         SetCursorPos(110 + static_cast<int>(run_.below(20)), 110);
-        SendButton(MOUSEEVENTF_LEFTDOWN);
+        slidertest::SendLeftButton(true);
         soak::PumpQueued();
         const double unloadMs = soak::MillisecondsOf([&] { sliderra.unload(); });
         SetCursorPos(120 + static_cast<int>(run_.below(20)), 115);
-        SendButton(MOUSEEVENTF_LEFTUP);
+        slidertest::SendLeftButton(false);
         soak::PumpQueued();
         host_.clear();
         return unloadMs;
@@ -116,14 +102,14 @@ private:
         // The DC stays the canvas's: Wine's SelectObject itself faults on
         // some made-up handle values, which Windows rejects.
         o.window = run_.chance(8) ? static_cast<uint32_t>(run_.random())
-                                  : host::WordFromHandle(windows_[(id - 1) % 3]);
+                                  : host::WordFromHandle(desk_.window((id - 1) % kWindows));
         return o;
     }
 
     // A drag's redraw is asked for the object on its real window.
     host::HostObject requested(int id) override {
         host::HostObject o = object(id);
-        o.window = host::WordFromHandle(windows_[(id - 1) % 3]);
+        o.window = host::WordFromHandle(desk_.window((id - 1) % kWindows));
         return o;
     }
 
@@ -161,17 +147,14 @@ private:
             break;
         }
         case 8: {
-            const int x = static_cast<int>(run_.below(560)), y = static_cast<int>(run_.below(560));
-            run_.note("cursor to x*1000+y", x * 1000 + y);
-            SetCursorPos(x, y);
+            const POINT to = slidertest::MoveCursorAtRandom(run_.random);
+            run_.note("cursor to x*1000+y", to.x * 1000 + to.y);
             break;
         }
-        case 9: {
-            const bool down = run_.chance(2);
-            run_.note(down ? "left button down" : "left button up");
-            SendButton(down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
+        case 9:
+            run_.note(slidertest::PressOrReleaseAtRandom(run_.random) ? "left button down"
+                                                                      : "left button up");
             break;
-        }
         case 10:
         case 11: pump(); break;
         case 12:
@@ -188,46 +171,27 @@ private:
     // The user opens the form, types a width, now and then picks a colour
     // in the chooser of "BkG" or "Slider", and sets or cancels.
     void configure(int id, bool everything = false) {
-        const std::string width = std::to_string(run_.below(100000));
-        const bool set = run_.chance(2);
-        const char* colourButton =
-            run_.chance(3) || everything ? (run_.chance(2) ? "Button3" : "Button4") : nullptr;
-        const bool takeColour = run_.chance(2);
-        const COLORREF colour = run_.random() & 0xFFFFFF;
+        const slidertest::FormAnswer answer =
+            slidertest::RandomFormAnswer(run_.random, everything ? slidertest::ColourChoice::Always
+                                                                 : slidertest::ColourChoice::Sometimes);
         host::HostObject o = object(id);
         auto& settings = *static_cast<SliderSettings*>(blocks_[id - 1].data());
         run_.injectionOff();
-        run_.note("form answer", (set ? 1 : 0) | (colourButton ? 2 : 0));
+        run_.note("form answer", (answer.set ? 1 : 0) | (answer.colourButton ? 2 : 0));
         bool shown = false;
         run_.call("TSConfig", id, [&] {
             return slidertest::ConfigureWhile(
                 *plugin_, o, settings, nullptr,
-                [&](slidertest::FormView& form) {
-                    form.type("Width", width);
-                    if (colourButton) {
-                        const DWORD thread = GetWindowThreadProcessId(form.form(), nullptr);
-                        form.click(colourButton);
-                        HWND chooser = formkittest::WaitForWindow(
-                            [&] { return formkittest::FindThreadDialog(thread); });
-                        if (chooser) {
-                            formkittest::SetChooserColour(chooser, colour);
-                            formkittest::Press(GetDlgItem(chooser, takeColour ? IDOK : IDCANCEL));
-                            formkittest::WaitForWindow(
-                                [&] { return IsWindow(chooser) ? nullptr : form.form(); });
-                        }
-                    }
-                    form.click(set ? "Button1" : "Button2");
-                },
-                &shown);
+                [&](slidertest::FormView& form) { slidertest::Answer(form, answer); }, &shown);
         });
         EXPECT_TRUE(shown) << "the configuration form opened";
         run_.injectionOn();
     }
 
+    static constexpr int kWindows = slidertest::RandomRunDesk::kWindows;
     slidertest::ThemeFolder theme_;
     slidertest::HostDirectoryValue directory_{theme_.root()};
-    slidertest::Desk desk_;
-    HWND windows_[3] = {};
+    slidertest::RandomRunDesk desk_{theme_};
 };
 
 TEST(Soak, Sliderra) { soak::Soak<SliderDriver>("Sliderra"); }

@@ -1,18 +1,29 @@
 #include "tests/support/ColourChooser.h"
 
+#include "tests/support/Deadline.h"
+
 #include <colordlg.h>
 
-#include <chrono>
+#include <gtest/gtest.h>
+
 #include <string>
-#include <thread>
 
 namespace testsupport {
 
 namespace {
 
+// A message the chooser does not answer is a failure of the test, not a
+// keystroke lost on the way: the fields would then read as whatever they held.
 LRESULT Send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     DWORD_PTR result = 0;
-    SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, 5000, &result);
+    const auto limit = static_cast<UINT>(ScaledWait().count());
+    if (SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, limit, &result) == 0) {
+        const DWORD error = GetLastError();
+        ADD_FAILURE() << "the colour chooser's window " << window << " did not answer message 0x"
+                      << std::hex << message << std::dec
+                      << (error == ERROR_TIMEOUT ? " within " + std::to_string(limit) + " ms"
+                                                 : " (error " + std::to_string(error) + ")");
+    }
     return static_cast<LRESULT>(result);
 }
 
@@ -83,14 +94,13 @@ void ColourChooser::pickCustomColour(int index) const {
 void ColourChooser::ok() const { PostClick(window_, IDOK); }
 void ColourChooser::cancel() const { PostClick(window_, IDCANCEL); }
 
-HWND WaitForColourChooser(DWORD thread, HWND owner) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    for (;;) {
-        OwnedDialog search{owner, nullptr};
+HWND WaitForColourChooser(DWORD thread, HWND owner, const std::atomic<bool>* returned) {
+    OwnedDialog search{owner, nullptr};
+    WaitWithoutPumping("the colour chooser to show", [&] {
         EnumThreadWindows(thread, TakeOwnedDialog, reinterpret_cast<LPARAM>(&search));
-        if (search.found || std::chrono::steady_clock::now() >= deadline) return search.found;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+        return search.found != nullptr || (returned && *returned);
+    });
+    return search.found;
 }
 
 }  // namespace testsupport

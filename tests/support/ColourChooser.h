@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 namespace testsupport {
 
 class ColourChooser {
@@ -24,8 +26,12 @@ private:
     HWND window_;
 };
 
-// The chooser that `owner` opened on `thread`, once it is shown; null when
-// none is within five seconds.
-HWND WaitForColourChooser(DWORD thread, HWND owner);
+// The chooser that `owner` opened on `thread`, once it is shown. A chooser
+// that does not show within the wait's limit fails the test (and gives
+// null). `returned`, when given, is set by the thread that runs the call
+// that opens the chooser (TSConfig, the colour dialog) once that call has
+// returned: the wait then ends at once with null and no failure, since no
+// chooser can come any more.
+HWND WaitForColourChooser(DWORD thread, HWND owner, const std::atomic<bool>* returned = nullptr);
 
 }  // namespace testsupport

@@ -448,7 +448,7 @@ void Collect(std::vector<T>& list, std::vector<std::string>& found, const char* 
 void ExpectNothingLeftAfter(const InjectionRun& run) {
     SCOPED_TRACE(std::string(FamilyName(run.family)) + " call " + std::to_string(run.n) +
                  (run.function.empty() ? "" : " (" + run.function + ")"));
-    PumpMessages(std::chrono::milliseconds(0));
+    DispatchQueued();
     const auto left = injection::Leftovers();
     EXPECT_TRUE(left.empty()) << left.size() << " left behind, first: " << (left.empty() ? "" : left[0]);
     if (!HandleBalanceHolds(run.family)) return;
@@ -566,7 +566,7 @@ std::vector<InjectionRun> RunWithEachFailure(const std::function<void()>& scenar
     {
         SCOPED_TRACE("the run before the balance");
         runWith(families.front(), 0);
-        PumpMessages(std::chrono::milliseconds(0));
+        DispatchQueued();
     }
     for (Family family : families) {
         const DWORD start = GetTickCount();

@@ -52,6 +52,14 @@ void PumpMessages(std::chrono::milliseconds duration) {
     PumpUntil([] { return false; }, duration);
 }
 
+void DispatchQueued(int limit) {
+    MSG msg;
+    for (int i = 0; i < limit && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     const DWORD start = GetTickCount();
     // The drain is bounded too: where handling a timer tick takes longer

@@ -38,8 +38,14 @@ private:
     std::vector<PostedMessage> messages_;
 };
 
-// Dispatches the calling thread's messages for the given time.
+// Dispatches the calling thread's messages for the given time. A test waits
+// for a condition instead (tests/support/Deadline.h); kept for suites that
+// have not moved yet.
 void PumpMessages(std::chrono::milliseconds duration);
+// Dispatches what the calling thread's queue holds now, without waiting for
+// more: at most `limit` messages, since a timer whose ticks take longer than
+// its period keeps the queue from ever running dry.
+void DispatchQueued(int limit = 1000);
 // Dispatches until the predicate holds or the timeout passes; returns the predicate.
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 

@@ -24,7 +24,8 @@ TEST(ColourChooser, StartsAtTheGivenColourAndReturnsTheChoiceOnlyWhenConfirmed) 
         HWND chooserOwner = nullptr;
         formkittest::Driver driver([&] {
             HWND chooser = formkittest::WaitForWindow(
-                [&] { return formkittest::FindThreadDialog(driver.mainThread()); });
+                "the colour chooser to show",
+                [&] { return formkittest::FindThreadDialog(driver.mainThread()); }, driver.returned());
             if (chooser == nullptr) return;
             chooserOwner = GetWindow(chooser, GW_OWNER);
             shown = formkittest::ChooserColour(chooser);
@@ -33,7 +34,7 @@ TEST(ColourChooser, StartsAtTheGivenColourAndReturnsTheChoiceOnlyWhenConfirmed) 
         });
         COLORREF colour = RGB(12, 34, 56);
         const bool chosen = formkit::ChooseColour(owner, colour);
-        driver.join();
+        driver.join();  // also tells a driver still waiting for the chooser that it is over
         EXPECT_EQ(shown, RGB(12, 34, 56)) << c.what;
         EXPECT_EQ(chooserOwner, owner) << c.what;
         EXPECT_EQ(chosen, c.chosen) << c.what;
