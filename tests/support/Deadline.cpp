@@ -13,12 +13,14 @@ std::chrono::milliseconds ScaledWait(std::chrono::milliseconds limit) {
     return limit * (percent > 0 ? percent : 100) / 100;
 }
 
-Deadline::Deadline(std::chrono::milliseconds limit) : end_(std::chrono::steady_clock::now() + ScaledWait(limit)) {}
+Deadline::Deadline(std::chrono::milliseconds limit)
+    : end_(std::chrono::steady_clock::now() + ScaledWait(limit)) {}
 
 bool Deadline::passed() const { return std::chrono::steady_clock::now() >= end_; }
 
 DWORD Deadline::remaining() const {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end_ - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(end_ - std::chrono::steady_clock::now());
     return left.count() > 0 ? static_cast<DWORD>(left.count()) : 0;
 }
 
@@ -35,20 +37,24 @@ bool WaitFor(const char* what, const std::function<bool()>& done, std::chrono::m
         }
         if (done()) return true;
         if (deadline.passed()) {
-            ADD_FAILURE() << "gave up waiting for " << what << " after " << ScaledWait(limit).count() << " ms";
+            ADD_FAILURE() << "gave up waiting for " << what << " after " << ScaledWait(limit).count()
+                          << " ms";
             return false;
         }
         // Wake for any message, and at least every 10 ms for conditions that
         // another thread changes without posting.
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, std::min<DWORD>(deadline.remaining(), 10), QS_ALLINPUT);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, std::min<DWORD>(deadline.remaining(), 10),
+                                  QS_ALLINPUT);
     }
 }
 
-bool WaitWithoutPumping(const char* what, const std::function<bool()>& done, std::chrono::milliseconds limit) {
+bool WaitWithoutPumping(const char* what, const std::function<bool()>& done,
+                        std::chrono::milliseconds limit) {
     const Deadline deadline(limit);
     while (!done()) {
         if (deadline.passed()) {
-            ADD_FAILURE() << "gave up waiting for " << what << " after " << ScaledWait(limit).count() << " ms";
+            ADD_FAILURE() << "gave up waiting for " << what << " after " << ScaledWait(limit).count()
+                          << " ms";
             return false;
         }
         Sleep(1);  // polling another thread's state: no message says it changed

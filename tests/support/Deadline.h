@@ -32,7 +32,8 @@ private:
 // Dispatches the calling thread's messages until done() holds. When the
 // limit runs out first it records a test failure naming `what` and returns
 // false, so a caller can stop early: `if (!WaitFor(...)) return;`.
-bool WaitFor(const char* what, const std::function<bool()>& done, std::chrono::milliseconds limit = kWaitLimit);
+bool WaitFor(const char* what, const std::function<bool()>& done,
+             std::chrono::milliseconds limit = kWaitLimit);
 
 // The same without pumping messages: for a thread that must not dispatch
 // (it only watches another thread's state).
