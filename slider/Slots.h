@@ -7,7 +7,6 @@
 #include "slider/SliderSettings.h"
 
 #include <cstdint>
-#include <memory>
 
 namespace slider {
 
@@ -21,8 +20,9 @@ struct SliderImages {
     SliderImages() = default;
     SliderImages(const SliderImages&) = delete;
     SliderImages& operator=(const SliderImages&) = delete;
-    // Takes the bitmaps out of the drawing DCs before they are deleted.
-    ~SliderImages();
+    ~SliderImages() { release(); }
+    // Takes the bitmaps out of the drawing DCs, then deletes them.
+    void release();
 
     common::UniqueBitmap background;
     common::UniqueBitmap thumb;
@@ -34,7 +34,8 @@ struct Slot {
     uint32_t window;
     int32_t id;
     int32_t tag;
-    std::unique_ptr<SliderImages> images;  // present while the slot is live
+    SliderImages images;  // empty unless the slot is live
+    bool live;
 };
 struct SlotTable {
     Slot slots[kSlotCount];

@@ -116,7 +116,7 @@ TEST(Layout, RefusesADamagedLayoutNamingTheLine) {
     for (const auto& c : cases) {
         const auto result = ParseLayout(c.text);
         EXPECT_FALSE(result.layout) << c.what;
-        EXPECT_EQ(result.error.rfind(c.expected, 0), 0u) << c.what << ": " << result.error;
+        EXPECT_EQ(result.error.view().rfind(c.expected, 0), 0u) << c.what << ": " << result.error;
     }
 }
 
