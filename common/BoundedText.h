@@ -80,7 +80,9 @@ public:
     friend bool operator==(const BoundedText& a, std::string_view b) { return a.view() == b; }
     friend bool operator!=(const BoundedText& a, const BoundedText& b) { return !(a == b); }
     friend bool operator!=(const BoundedText& a, std::string_view b) { return !(a == b); }
-    friend bool operator==(const BoundedText& a, const char* b) { return a.view() == std::string_view(b); }
+    friend bool operator==(const BoundedText& a, const char* b) {
+        return a.view() == std::string_view(b);
+    }
     friend bool operator!=(const BoundedText& a, const char* b) { return !(a == b); }
     // Any stream that takes a string_view (a test's message, for one); the
     // DLLs, which have none, never instantiate it.

@@ -74,7 +74,8 @@ void WriteChoices(const TConfiguration& form, host::HostObject& object, SliderSe
     if (form.TextCombo->itemIndex() >= 0)
         CopyNameToField(form.TextCombo->item(form.TextCombo->itemIndex()).view(), settings.backBitmap);
     if (form.GaugeCombo->itemIndex() >= 0)
-        CopyNameToField(form.GaugeCombo->item(form.GaugeCombo->itemIndex()).view(), settings.thumbBitmap);
+        CopyNameToField(form.GaugeCombo->item(form.GaugeCombo->itemIndex()).view(),
+                        settings.thumbBitmap);
     settings.sliderType = static_cast<uint8_t>(form.SType->itemIndex());
 }
 

@@ -33,8 +33,7 @@ void PlaceThumb(SliderSettings& settings) {
 }  // namespace
 
 bool IsLiveSlot(int slot) {
-    return slot >= 0 && slot < slotTable.objectCount && slot < kSlotCount &&
-           slotTable.slots[slot].live;
+    return slot >= 0 && slot < slotTable.objectCount && slot < kSlotCount && slotTable.slots[slot].live;
 }
 
 const SliderImages* LiveImages(uint8_t slot) {

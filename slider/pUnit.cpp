@@ -55,7 +55,8 @@ common::PathText ReadHostDirectory() {
     if (status != ERROR_SUCCESS) return directory;
     if (size > sizeof bytes) size = sizeof bytes;
     const void* nul = std::memchr(bytes, '\0', size);
-    directory.append(std::string_view(bytes, nul ? static_cast<size_t>(static_cast<const char*>(nul) - bytes) : size));
+    directory.append(std::string_view(
+        bytes, nul ? static_cast<size_t>(static_cast<const char*>(nul) - bytes) : size));
     return directory;
 }
 

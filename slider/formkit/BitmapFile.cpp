@@ -40,9 +40,7 @@ std::optional<Bytes> ReadWholeFile(std::string_view path) {
 uint32_t Word32(const Bytes& b, size_t at) {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
-uint16_t Word16(const Bytes& b, size_t at) {
-    return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
-}
+uint16_t Word16(const Bytes& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
 
 // The header as GDI wants it, followed by the colour table or the three
 // masks of a bit-fields bitmap.
@@ -216,8 +214,8 @@ common::UniqueBitmap ReadBitmapFile(std::string_view path) {
     bitmapInfo.header = info;
     for (size_t i = 0; i < header->colours.size(); ++i) bitmapInfo.colours[i] = header->colours[i];
     void* bits = nullptr;
-    common::UniqueBitmap bitmap(CreateDIBSection(
-        nullptr, reinterpret_cast<BITMAPINFO*>(&bitmapInfo), DIB_RGB_COLORS, &bits, nullptr, 0));
+    common::UniqueBitmap bitmap(CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&bitmapInfo),
+                                                 DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap || bits == nullptr) return {};
     std::memcpy(bits, pixels, static_cast<size_t>(pixelBytes));
     return bitmap;

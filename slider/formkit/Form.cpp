@@ -244,8 +244,7 @@ bool Form::createWindow(const ControlPlan& plan, ErrorText& error) {
     return true;
 }
 
-bool Form::createControl(const Layout& layout, const ControlPlan& plan, size_t index,
-                         ErrorText& error) {
+bool Form::createControl(const Layout& layout, const ControlPlan& plan, size_t index, ErrorText& error) {
     Control& control = *controls_[index];
     const WindowKind kind = KindOf(plan.kind);
     const POINT at = PlaceOnForm(layout, plan);

@@ -14,7 +14,9 @@ constexpr long kMaxCoordinate = 10000;
 // the line with the most.
 constexpr size_t kMaxTokens = 16;
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsNameChar(char c) {
     return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
@@ -75,7 +77,8 @@ bool Parser::tokenize(std::string_view line, Tokens& tokens) {
             token.quoted = true;
         } else {
             size_t end = at;
-            while (end < line.size() && !IsSpace(line[end]) && line[end] != '=' && line[end] != '"') ++end;
+            while (end < line.size() && !IsSpace(line[end]) && line[end] != '=' && line[end] != '"')
+                ++end;
             const std::string_view word = common::Part(line, at, end - at);
             at = end;
             if (at < line.size() && line[at] == '=') {
@@ -144,7 +147,8 @@ bool Parser::readNumber(std::string_view word, const char* what, long lowest, in
 
 bool Parser::readName(std::string_view word, Name& name) {
     if (!IsName(word)) return fail({"bad name '", word, "'"});
-    if (word.size() > Name::capacity()) return fail({"name '", common::Part(word, 0, 8), "...' too long"});
+    if (word.size() > Name::capacity())
+        return fail({"name '", common::Part(word, 0, 8), "...' too long"});
     name = word;
     return true;
 }
@@ -172,7 +176,8 @@ bool Parser::readOption(ControlPlan& plan, const Token& token) {
         return readNumber(token.value, "item height", 1, plan.itemHeight);
     } else if (EventFits(plan.kind, token.key)) {
         if (!IsName(token.value)) return fail({"bad handler name for ", token.key});
-        if (token.value.size() > Name::capacity()) return fail({"handler name for ", token.key, " too long"});
+        if (token.value.size() > Name::capacity())
+            return fail({"handler name for ", token.key, " too long"});
         for (const auto& bound : plan.events)
             if (bound.event == token.key) return fail({token.key, " bound twice"});
         // Every kind has fewer events than the list holds, and each is bound once.
