@@ -7,6 +7,7 @@
 #include "slider/SliderSettings.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace slider {
 
@@ -20,6 +21,16 @@ struct SliderImages {
     SliderImages() = default;
     SliderImages(const SliderImages&) = delete;
     SliderImages& operator=(const SliderImages&) = delete;
+    SliderImages(SliderImages&&) noexcept = default;
+    // Releases its own bitmaps (out of the drawing DCs first), then takes the other's.
+    SliderImages& operator=(SliderImages&& other) noexcept {
+        if (this != &other) {
+            release();
+            background = std::move(other.background);
+            thumb = std::move(other.thumb);
+        }
+        return *this;
+    }
     ~SliderImages() { release(); }
     // Takes the bitmaps out of the drawing DCs, then deletes them.
     void release();
