@@ -56,7 +56,7 @@ TEST(Layout, ReadsEveryControlWithItsPlaceTextAndEvents) {
     EXPECT_EQ(controls[5].top, -2);
     EXPECT_EQ(controls[6].parent, "Box");
     EXPECT_EQ(controls[6].left, 8);
-    EXPECT_EQ(controls[6].events.at(0).handler, "Painted");
+    EXPECT_EQ(controls[6].events[0].handler, "Painted");
 
     EXPECT_EQ(result.layout->controlId("Caption"), formkit::kFirstControlId);
     EXPECT_EQ(result.layout->controlId("Preview"), formkit::kFirstControlId + 5);
