@@ -29,7 +29,7 @@ x64:
 	$(MAKE) -C $(X64) -j$(JOBS) --no-print-directory
 
 check-dist: x86
-	tools/check-dist dist/x86
+	tools/check-dist dist/x86 $(X86)
 
 # The everyday loop: the 64-bit suites under Wine.
 test-x64: deps x64

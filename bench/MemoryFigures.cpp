@@ -89,13 +89,11 @@ void SliderAllocations(Report& report) {
     sliderra.uninit(&object, &settings);
 }
 
-// At most 64 KiB each; a DLL that cannot get there while it keeps the
-// exception barrier at its entry points stops at 96 KiB, and the split under
-// the table (tools/dll-split) says where its last kilobytes come from.
+// At most 48 KiB each (tools/check-dist holds every build to it); the split
+// under the table (tools/dll-split) says where the bytes come from.
 void DllSizes(Report& report, const std::string& x86Directory) {
-    constexpr double kTarget = 64 * 1024.0;
-    constexpr double kCeiling = 96 * 1024.0;
-    const std::string target = "<= 64 KiB (96 KiB with the reason)";
+    constexpr double kTarget = 48 * 1024.0;
+    const std::string target = "<= 48 KiB";
     for (const char* name : {"Meterra", "Sliderra", "Trashwatch"}) {
         const std::string figure = std::string("Size of dist/x86/") + name + ".dll";
         WIN32_FILE_ATTRIBUTE_DATA data{};
@@ -105,12 +103,8 @@ void DllSizes(Report& report, const std::string& x86Directory) {
             continue;
         }
         const double bytes = static_cast<double>(data.nFileSizeLow) + 4294967296.0 * data.nFileSizeHigh;
-        const std::string verdict = bytes <= kTarget ? Verdict(true)
-                                    : bytes <= kCeiling
-                                        ? "above 64 KiB, within 96 KiB: see the split below"
-                                        : Verdict(false);
-        report.add(Row{figure, Fixed(bytes / 1024.0, 1) + " KiB", "64 KiB", Ratio(bytes / kTarget),
-                       target, verdict});
+        report.add(Row{figure, Fixed(bytes / 1024.0, 1) + " KiB", "48 KiB", Ratio(bytes / kTarget),
+                       target, Verdict(bytes <= kTarget)});
     }
 }
 

@@ -1,17 +1,18 @@
-# ts_add_plugin(NAME CORE core-target DEF file.def [NO_THROW] SOURCES ...)
+# ts_add_plugin(NAME CORE core-target DEF file.def SOURCES ...)
 # A plug-in is a static core (so unit tests can link its modules and seams)
 # plus a thin DLL of export trampolines, written to dist/<arch>/NAME.dll.
 #
-# NO_THROW: nothing in the plug-in can throw (no allocation through operator
-# new, no library container or string). Core and DLL are then compiled
-# without exception support, which keeps the runtime's unwinder and its
-# tables (about 40 KiB of a 32-bit DLL) out. The link enforces it: anything
-# that would throw after all (a library function that can, a local static's
-# thread-safe guard) leaves an undefined reference to __wrap___cxa_throw.
+# Every plug-in is built without exception support: nothing in it can throw
+# (no allocation through operator new, no library container or string; what
+# needs memory uses a fixed capacity or an allocation whose failure is a
+# returned value, common/). That keeps the runtime's unwinder and its tables
+# out of the DLL. The link enforces it: anything that would throw after all
+# (a library function that can, a local static's thread-safe guard) leaves an
+# undefined reference to __wrap___cxa_throw. The start-up code is trimmed the
+# one way common/startup/README.md explains.
 function(ts_add_plugin name)
-    cmake_parse_arguments(P "NO_THROW" "CORE;DEF" "SOURCES" ${ARGN})
-    add_library(${name} SHARED ${P_SOURCES} ${P_DEF} ${CMAKE_SOURCE_DIR}/common/QuietTerminate.cpp
-                ${CMAKE_SOURCE_DIR}/common/NoPseudoRelocs.cpp)
+    cmake_parse_arguments(P "" "CORE;DEF" "SOURCES" ${ARGN})
+    add_library(${name} SHARED ${P_SOURCES} ${P_DEF} ${CMAKE_SOURCE_DIR}/common/startup/NoPseudoRelocs.cpp)
     target_link_libraries(${name} PRIVATE ${P_CORE})
     set_target_properties(${name} PROPERTIES
         PREFIX ""
@@ -31,24 +32,36 @@ function(ts_add_plugin name)
     string(MD5 name_hash ${name})
     string(SUBSTRING ${name_hash} 0 2 name_byte)
     target_link_options(${name} PRIVATE -Wl,--image-base,0x6${name_byte}00000)
-    # The link map shows where the DLL's bytes come from (tools/dll-split).
+    # The link map shows where the DLL's bytes come from (tools/dll-split)
+    # and which runtime objects it pulls in (tools/check-dist).
     target_link_options(${name} PRIVATE -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
-    if(P_NO_THROW)
-        target_compile_options(${P_CORE} PRIVATE -fno-exceptions)
-        target_compile_options(${name} PRIVATE -fno-exceptions)
-        target_link_options(${name} PRIVATE -Wl,--wrap=__cxa_throw -Wl,--wrap=__cxa_rethrow)
-    else()
-        target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/common/LeanRuntime.cpp
-                                       ${CMAKE_SOURCE_DIR}/common/FrameLookup.cpp)
+    ts_plugin_code(${P_CORE})
+    ts_plugin_code(${name})
+    target_link_options(${name} PRIVATE -Wl,--wrap=__cxa_throw -Wl,--wrap=__cxa_rethrow)
+endfunction()
+
+# Compiles a target whose code goes into a plug-in DLL: without exceptions
+# and, on 32-bit Windows, without the DWARF unwind tables the compiler would
+# still write for every function (a fifth of the code's size), which only an
+# exception or a debugger walking the frames would read. The 64-bit build
+# keeps them: there they are the system's own unwind data.
+function(ts_plugin_code target)
+    target_compile_options(${target} PRIVATE -fno-exceptions)
+    if(TS_ARCH STREQUAL "x86")
+        target_compile_options(${target} PRIVATE -fno-asynchronous-unwind-tables -fno-unwind-tables)
     endif()
 endfunction()
 
 # Settings shared by every target of ours. No -fdata-sections: with it, this
 # compiler puts zero-filled globals (Meterra's rings, the slot tables) into
 # sections of initialised data, which take their full size in the file.
+#
+# The headers offer only what the oldest supported systems have: Windows 98
+# (WINVER, _WIN32_WINDOWS) on the 9x family and Windows 2000 (_WIN32_WINNT)
+# on the NT family.
 function(ts_target_defaults target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-cast-function-type
                            -ffunction-sections)
     target_compile_definitions(${target} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX
-                               _WIN32_WINNT=0x0501 WINVER=0x0501)
+                               WINVER=0x0410 _WIN32_WINDOWS=0x0410 _WIN32_WINNT=0x0500)
 endfunction()

@@ -13,10 +13,12 @@ namespace {
 
 // The selected entry's file, or nothing to load. Entries are names the theme
 // folder listed (or "<None>"), so the path stays inside that folder.
-std::optional<std::string> SelectedFile(const formkit::ComboBox& list) {
+std::optional<common::PathText> SelectedFile(const formkit::ComboBox& list) {
     const int index = list.itemIndex();
     if (index < 0) return std::nullopt;
-    return ThemeFilePath(list.item(index));
+    const formkit::WindowText entry = list.item(index);
+    if (!entry.whole()) return std::nullopt;
+    return ThemeFilePath(entry);
 }
 
 void Refresh(const formkit::ComboBox& list, formkit::Picture& picture) {
@@ -62,7 +64,7 @@ TConfiguration::TConfiguration() {
     bindings_.field("TextPaintBox", TextPaintBox);
 }
 
-bool TConfiguration::Create(const std::string& layoutText, std::string& error) {
+bool TConfiguration::Create(std::string_view layoutText, formkit::ErrorText& error) {
     const auto parsed = formkit::ParseLayout(layoutText);
     if (!parsed.layout) {
         error = parsed.error;
@@ -74,12 +76,17 @@ bool TConfiguration::Create(const std::string& layoutText, std::string& error) {
 void TConfiguration::FormCreate(Control&) {
     FAccepted = 0;
     FClosed = 0;
-    for (const std::string& name : ListThemeBitmaps(hostDirectory + kThemeFolder)) {
-        TextCombo->append(name);
-        GaugeCombo->append(name);
+    common::PathText themeFolder = hostDirectory;
+    themeFolder.append(kThemeFolder);
+    // The entries live in the two lists themselves.
+    if (hostDirectory.whole() && themeFolder.whole()) {
+        ListThemeBitmaps(themeFolder, [&](const char* name) {
+            TextCombo->append(name);
+            GaugeCombo->append(name);
+        });
     }
-    FGaugePicture = std::make_unique<formkit::Picture>();
-    FTextPicture = std::make_unique<formkit::Picture>();
+    FGaugePicture = formkit::Picture{};
+    FTextPicture = formkit::Picture{};
 }
 
 // Only "Set" and "Cancel" close the form.
@@ -109,16 +116,16 @@ void TConfiguration::GaugeComboChange(Control&) { GaugePaintBox->repaint(); }
 
 void TConfiguration::TextPaintBoxPaint(Control&) {
     RefreshTextPaint();
-    PaintPreview(*TextPaintBox, *TextCombo, *FTextPicture);
+    PaintPreview(*TextPaintBox, *TextCombo, FTextPicture);
 }
 
 void TConfiguration::GaugePaintBoxPaint(Control&) {
     RefreshGaugePaint();
-    PaintPreview(*GaugePaintBox, *GaugeCombo, *FGaugePicture);
+    PaintPreview(*GaugePaintBox, *GaugeCombo, FGaugePicture);
 }
 
-void TConfiguration::RefreshTextPaint() { Refresh(*TextCombo, *FTextPicture); }
-void TConfiguration::RefreshGaugePaint() { Refresh(*GaugeCombo, *FGaugePicture); }
+void TConfiguration::RefreshTextPaint() { Refresh(*TextCombo, FTextPicture); }
+void TConfiguration::RefreshGaugePaint() { Refresh(*GaugeCombo, FGaugePicture); }
 
 void TConfiguration::ProcessMessages() {
     if (const auto quit = formkit::DrainThreadMessages()) {

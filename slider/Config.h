@@ -10,9 +10,8 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <memory>
 #include <optional>
-#include <string>
+#include <string_view>
 
 namespace slider {
 
@@ -33,7 +32,7 @@ public:
 
     // Builds the form from the layout text and runs FormCreate; false, with
     // the reason, when the layout is damaged or does not fit this form.
-    bool Create(const std::string& layoutText, std::string& error);
+    bool Create(std::string_view layoutText, formkit::ErrorText& error);
 
     void FormCreate(Control& Sender);
     void FormClose(Control& Sender, CloseAction& Action);
@@ -70,8 +69,8 @@ public:
     formkit::ComboBox* TextCombo = nullptr;
     formkit::PaintBox* TextPaintBox = nullptr;
 
-    std::unique_ptr<formkit::Picture> FGaugePicture;
-    std::unique_ptr<formkit::Picture> FTextPicture;
+    formkit::Picture FGaugePicture;
+    formkit::Picture FTextPicture;
     uint8_t FClosed = 0;
     uint8_t FAccepted = 0;
     uint32_t FBackColor = 0;
@@ -88,6 +87,6 @@ void RunConfiguration(host::HostObject& object, SliderSettings& settings, HWND o
 
 // The same with the layout given, for the layout resource's stand-ins.
 void RunConfiguration(host::HostObject& object, SliderSettings& settings, HWND owner,
-                      const std::optional<std::string>& layoutText);
+                      std::optional<std::string_view> layoutText);
 
 }  // namespace slider

@@ -1,12 +1,12 @@
 #include "slider/ConfigRules.h"
 
-#include "common/Raii.h"
+#include "common/PathText.h"
 
 #include <windows.h>
 
 namespace slider {
 
-std::optional<int32_t> TryParseInt32(const std::string& text) {
+std::optional<int32_t> TryParseInt32(std::string_view text) {
     size_t at = 0;
     const bool negative = !text.empty() && text[0] == '-';
     if (!text.empty() && (text[0] == '-' || text[0] == '+')) at = 1;
@@ -23,28 +23,45 @@ std::optional<int32_t> TryParseInt32(const std::string& text) {
     return static_cast<int32_t>(value);
 }
 
-std::string UpperAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+NumberText FormatInt32(int32_t value) {
+    char digits[11];
+    size_t at = sizeof digits;
+    // Counted as negative, so that the lowest value has its magnitude too.
+    int64_t rest = value < 0 ? value : -static_cast<int64_t>(value);
+    do {
+        digits[--at] = static_cast<char>('0' - rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    NumberText text;
+    if (value < 0) text.append('-');
+    text.append(std::string_view(digits + at, sizeof digits - at));
     return text;
 }
 
-int MatchStoredName(const std::vector<std::string>& entries, const std::string& stored) {
-    const std::string wanted = UpperAscii(stored);
-    for (size_t i = 1; i < entries.size(); ++i)
-        if (UpperAscii(entries[i]) == wanted) return static_cast<int>(i);
-    return 0;
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    const auto upper = [](char c) {
+        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    };
+    for (size_t i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i])) return false;
+    return true;
 }
 
-std::vector<std::string> ListThemeBitmaps(const std::string& themeFolder) {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    const common::UniqueFind search(FindFirstFileA((themeFolder + "*.bmp").c_str(), &found));
-    if (!search) return names;
-    do {
-        names.emplace_back(found.cFileName);
-    } while (FindNextFileA(search.get(), &found));
-    return names;
+ThemeBitmapSearch::ThemeBitmapSearch(std::string_view themeFolder) {
+    common::PathText pattern(themeFolder);
+    pattern.append("*.bmp");
+    if (!pattern.whole()) return;
+    search_.reset(FindFirstFileA(pattern.c_str(), &found_));
+    pending_ = static_cast<bool>(search_);
+}
+
+const char* ThemeBitmapSearch::next() {
+    if (!pending_) {
+        if (!search_ || !FindNextFileA(search_.get(), &found_)) return nullptr;
+    }
+    pending_ = false;
+    return found_.cFileName;
 }
 
 void DrawPreview(formkit::Canvas& canvas, int boxWidth, int boxHeight, const formkit::Picture& picture,

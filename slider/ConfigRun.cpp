@@ -35,18 +35,16 @@ private:
 };
 
 void ShowSettings(TConfiguration& form, const SliderSettings& settings) {
-    form.Width->setText(std::to_string(settings.width));
-    form.Height->setText(std::to_string(settings.height));
+    form.Width->setText(FormatInt32(settings.width).c_str());
+    form.Height->setText(FormatInt32(settings.height).c_str());
     form.FBackColor = settings.backColor;
     form.FSliderColor = settings.thumbColor;
     form.TextCombo->setItemIndex(0);
     form.SType->setItemIndex(settings.sliderType);  // 2 or more shows no selection
 
     auto match = [](formkit::ComboBox& list, const char(&field)[kNameFieldSize]) {
-        std::vector<std::string> entries;
-        // NOLINTNEXTLINE(performance-inefficient-vector-operation): count() may be CB_ERR
-        for (int i = 0; i < list.count(); ++i) entries.push_back(list.item(i));
-        list.setItemIndex(MatchStoredName(entries, ReadNameField(field)));
+        list.setItemIndex(MatchStoredName(
+            list.count(), [&](int i) { return list.item(i); }, ReadNameField(field)));
     };
     match(*form.TextCombo, settings.backBitmap);
     form.GaugeCombo->setItemIndex(0);
@@ -74,20 +72,21 @@ void WriteChoices(const TConfiguration& form, host::HostObject& object, SliderSe
     // A drop-down list always has a selection once the form set one; should
     // it have none, the stored name stays rather than becoming empty.
     if (form.TextCombo->itemIndex() >= 0)
-        CopyNameToField(form.TextCombo->item(form.TextCombo->itemIndex()), settings.backBitmap);
+        CopyNameToField(form.TextCombo->item(form.TextCombo->itemIndex()).view(), settings.backBitmap);
     if (form.GaugeCombo->itemIndex() >= 0)
-        CopyNameToField(form.GaugeCombo->item(form.GaugeCombo->itemIndex()), settings.thumbBitmap);
+        CopyNameToField(form.GaugeCombo->item(form.GaugeCombo->itemIndex()).view(),
+                        settings.thumbBitmap);
     settings.sliderType = static_cast<uint8_t>(form.SType->itemIndex());
 }
 
 // Runs the form; the answer is the exit code of a quit message that closed
 // it, to be posted again once the form is gone and the host window enabled.
 std::optional<int> RunForm(host::HostObject& object, SliderSettings& settings, HWND owner,
-                           const std::optional<std::string>& layoutText) {
+                           std::optional<std::string_view> layoutText) {
     HostWindowDisabled disabled(owner);
     if (!layoutText) return std::nullopt;
     TConfiguration form;
-    std::string error;
+    formkit::ErrorText error;
     // A damaged layout opens no form and changes nothing.
     if (!form.Create(*layoutText, error)) return std::nullopt;
     ShowSettings(form, settings);
@@ -106,7 +105,7 @@ std::optional<int> RunForm(host::HostObject& object, SliderSettings& settings, H
 }  // namespace
 
 void RunConfiguration(host::HostObject& object, SliderSettings& settings, HWND owner,
-                      const std::optional<std::string>& layoutText) {
+                      std::optional<std::string_view> layoutText) {
     const std::optional<int> quit = RunForm(object, settings, owner, layoutText);
     if (quit) PostQuitMessage(*quit);
 }

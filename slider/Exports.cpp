@@ -2,7 +2,6 @@
 // behind an exception barrier, each answering -1 (all bits set) as the
 // contract asks of this plug-in.
 #include "common/Barrier.h"
-#include "common/LeanRuntime.h"
 #include "host/HostContract.h"
 #include "slider/Config.h"
 #include "slider/DragHook.h"
@@ -81,7 +80,7 @@ int32_t WINAPI TSConfig(host::HostObject* object, void* block, HWND owner) {
 
 // Library start and exit. The device search waits for the first entry point
 // that needs it (see VolumeDevice).
-BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
     return common::Guarded(TRUE, [&] {
         if (reason == DLL_PROCESS_ATTACH) {
             slider::InitializeUnit();
@@ -90,7 +89,6 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
             slider::RemoveMouseHook();
             slider::ReleaseDrawingDc();
             slider::FinalizeUnit();
-            if (reserved == nullptr) common::CloseRuntimeSemaphores();
         }
         return TRUE;
     });

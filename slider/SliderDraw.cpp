@@ -97,10 +97,12 @@ void ReleaseDrawingDc() {
     }
 }
 
-SliderImages::~SliderImages() {
+void SliderImages::release() {
     for (SourceDc& source : sources)
         if (source.held && (source.held == background.get() || source.held == thumb.get()))
             source.Drop();
+    background.reset();
+    thumb.reset();
 }
 
 void PaintBackground(HDC dc, const SliderSettings& settings, const SliderImages* images) {

@@ -4,11 +4,11 @@
 
 namespace slider {
 
-std::string ReadNameField(const char (&field)[kNameFieldSize]) {
+NameText ReadNameField(const char (&field)[kNameFieldSize]) {
     const void* nul = std::memchr(field, '\0', kNameFieldSize);
     const size_t length =
         nul ? static_cast<size_t>(static_cast<const char*>(nul) - field) : kNameFieldSize;
-    return std::string(field, length);
+    return NameText(std::string_view(field, length));
 }
 
 void WriteDefaults(SliderSettings& settings) {

@@ -3,9 +3,11 @@
 // without packing; the asserts below hold it there.
 #pragma once
 
+#include "common/BoundedText.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace slider {
 
@@ -40,12 +42,15 @@ static_assert(offsetof(SliderSettings, slot) == 86, "layout");
 
 enum : uint8_t { SLIDER_HORIZONTAL = 0, SLIDER_VERTICAL = 1 };
 
+// A name field's text: it holds 31 characters at most.
+using NameText = common::BoundedText<kNameFieldSize>;
+
 // The exact text, compared case-sensitively, that means "no bitmap".
 constexpr char kNoBitmap[] = "<None>";
 
 // The name held in a field: the bytes before the first NUL, or all 31 bytes
 // when the field holds none. Never reads past the field.
-std::string ReadNameField(const char (&field)[kNameFieldSize]);
+NameText ReadNameField(const char (&field)[kNameFieldSize]);
 
 // Writes only width, height, sliderType, thumbPos and thumbExtent.
 void WriteDefaults(SliderSettings& settings);

@@ -11,7 +11,7 @@ SlotTable slotTable{};
 namespace {
 
 void LoadImages(SliderImages& images, SliderSettings& settings) {
-    const std::string thumbName = ReadNameField(settings.thumbBitmap);
+    const NameText thumbName = ReadNameField(settings.thumbBitmap);
     if (thumbName != kNoBitmap) {
         images.thumb = LoadThemeBitmap(thumbName);
         if (images.thumb) {
@@ -20,7 +20,7 @@ void LoadImages(SliderImages& images, SliderSettings& settings) {
             settings.thumbExtent = static_cast<uint16_t>(extent);
         }
     }
-    const std::string backName = ReadNameField(settings.backBitmap);
+    const NameText backName = ReadNameField(settings.backBitmap);
     if (backName != kNoBitmap) images.background = LoadThemeBitmap(backName);
 }
 
@@ -33,12 +33,11 @@ void PlaceThumb(SliderSettings& settings) {
 }  // namespace
 
 bool IsLiveSlot(int slot) {
-    return slot >= 0 && slot < slotTable.objectCount && slot < kSlotCount &&
-           slotTable.slots[slot].images != nullptr;
+    return slot >= 0 && slot < slotTable.objectCount && slot < kSlotCount && slotTable.slots[slot].live;
 }
 
 const SliderImages* LiveImages(uint8_t slot) {
-    return IsLiveSlot(slot) ? slotTable.slots[slot].images.get() : nullptr;
+    return IsLiveSlot(slot) ? &slotTable.slots[slot].images : nullptr;
 }
 
 void InitObject(const host::HostObject& object, SliderSettings& settings) {
@@ -50,15 +49,15 @@ void InitObject(const host::HostObject& object, SliderSettings& settings) {
         PlaceThumb(settings);
         return;
     }
-    // The slot is committed only once everything it needs exists: a bitmap
-    // load that throws (out of memory on a large theme file) must leave the
-    // tables as they were, or the next object would get the same slot. Until
-    // then the block names no slot, so a TSUninit after such a failure
-    // releases nothing, whatever slot byte the block held from before.
-    settings.slot = kNoSlot;
-    auto images = std::make_unique<SliderImages>();
-    LoadImages(*images, settings);
-    slotTable.slots[slot] = Slot{object.window, object.id, object.tag, std::move(images)};
+    // A bitmap that cannot be loaded (out of memory on a large theme file)
+    // is simply absent: the slot is still handed out, and the object draws
+    // that part in its colour.
+    Slot& taken = slotTable.slots[slot];
+    LoadImages(taken.images, settings);
+    taken.window = object.window;
+    taken.id = object.id;
+    taken.tag = object.tag;
+    taken.live = true;
     slotTable.objectCount = static_cast<uint8_t>(slot + 1);
     settings.slot = static_cast<uint8_t>(slot);
     PlaceThumb(settings);
@@ -67,7 +66,12 @@ void InitObject(const host::HostObject& object, SliderSettings& settings) {
 void UninitObject(SliderSettings& settings) {
     const int slot = settings.slot;
     if (!IsLiveSlot(slot)) return;
-    slotTable.slots[slot] = Slot{};
+    Slot& released = slotTable.slots[slot];
+    released.images.release();
+    released.window = 0;
+    released.id = 0;
+    released.tag = 0;
+    released.live = false;
 }
 
 }  // namespace slider

@@ -7,7 +7,7 @@
 #include "slider/SliderSettings.h"
 
 #include <cstdint>
-#include <memory>
+#include <utility>
 
 namespace slider {
 
@@ -21,8 +21,19 @@ struct SliderImages {
     SliderImages() = default;
     SliderImages(const SliderImages&) = delete;
     SliderImages& operator=(const SliderImages&) = delete;
-    // Takes the bitmaps out of the drawing DCs before they are deleted.
-    ~SliderImages();
+    SliderImages(SliderImages&&) noexcept = default;
+    // Releases its own bitmaps (out of the drawing DCs first), then takes the other's.
+    SliderImages& operator=(SliderImages&& other) noexcept {
+        if (this != &other) {
+            release();
+            background = std::move(other.background);
+            thumb = std::move(other.thumb);
+        }
+        return *this;
+    }
+    ~SliderImages() { release(); }
+    // Takes the bitmaps out of the drawing DCs, then deletes them.
+    void release();
 
     common::UniqueBitmap background;
     common::UniqueBitmap thumb;
@@ -34,7 +45,8 @@ struct Slot {
     uint32_t window;
     int32_t id;
     int32_t tag;
-    std::unique_ptr<SliderImages> images;  // present while the slot is live
+    SliderImages images;  // empty unless the slot is live
+    bool live;
 };
 struct SlotTable {
     Slot slots[kSlotCount];

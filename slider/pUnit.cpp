@@ -2,15 +2,13 @@
 
 #include "common/Raii.h"
 
-#include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace slider {
 
 static_assert(sizeof(WAVEOUTCAPSA) == 52, "the record size the device query passes");
 
-std::string hostDirectory;
+common::PathText hostDirectory;
 int32_t volumeDevice = kNoDevice;
 
 namespace {
@@ -27,7 +25,7 @@ HWAVEOUT DeviceHandle(int32_t device) {
 
 }  // namespace
 
-void CopyNameToField(const std::string& name, char (&field)[kNameFieldSize]) {
+void CopyNameToField(std::string_view name, char (&field)[kNameFieldSize]) {
     const size_t length = name.size() < kNameFieldSize - 1 ? name.size() : kNameFieldSize - 1;
     std::memcpy(field, name.data(), length);
     std::memset(field + length, 0, kNameFieldSize - length);
@@ -39,25 +37,27 @@ WaveOutApi SystemWaveOutApi() {
 
 WaveOutApi waveOutApi = SystemWaveOutApi();
 
-std::string ReadHostDirectory() {
+common::PathText ReadHostDirectory() {
+    common::PathText directory;
     common::UniqueHKey key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kHostKey, 0, KEY_READ, key.put()) != ERROR_SUCCESS) return {};
-    DWORD size = 0;
-    if (RegQueryValueExA(key.get(), kDirectoryValue, nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS)
-        return {};
-    // The value may grow between asking its size and reading it; the failed
-    // read then reports the new size.
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        std::vector<char> bytes(size);
-        const LONG status = RegQueryValueExA(key.get(), kDirectoryValue, nullptr, nullptr,
-                                             reinterpret_cast<BYTE*>(bytes.data()), &size);
-        if (status == ERROR_MORE_DATA) continue;
-        if (status != ERROR_SUCCESS) return {};
-        bytes.resize(std::min<size_t>(size, bytes.size()));
-        const auto nul = std::find(bytes.begin(), bytes.end(), '\0');
-        return std::string(bytes.begin(), nul);
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kHostKey, 0, KEY_READ, key.put()) != ERROR_SUCCESS)
+        return directory;
+    // One byte more than a path holds: a value that fills it has no room
+    // left for the rest of a theme file's path either.
+    char bytes[MAX_PATH + 1];
+    DWORD size = sizeof bytes;
+    const LONG status = RegQueryValueExA(key.get(), kDirectoryValue, nullptr, nullptr,
+                                         reinterpret_cast<BYTE*>(bytes), &size);
+    if (status == ERROR_MORE_DATA) {
+        directory.markCut();
+        return directory;
     }
-    return {};
+    if (status != ERROR_SUCCESS) return directory;
+    if (size > sizeof bytes) size = sizeof bytes;
+    const void* nul = std::memchr(bytes, '\0', size);
+    directory.append(std::string_view(
+        bytes, nul ? static_cast<size_t>(static_cast<const char*>(nul) - bytes) : size));
+    return directory;
 }
 
 int32_t FindVolumeDevice() {
@@ -95,9 +95,6 @@ int32_t VolumeDevice() {
 
 void InitializeUnit() { hostDirectory = ReadHostDirectory(); }
 
-void FinalizeUnit() {
-    hostDirectory.clear();
-    hostDirectory.shrink_to_fit();
-}
+void FinalizeUnit() { hostDirectory.clear(); }
 
 }  // namespace slider

@@ -1,13 +1,14 @@
 // Tesselon's directory and the sound device whose volume the slider sets.
 #pragma once
 
+#include "common/PathText.h"
 #include "slider/SliderSettings.h"
 
 #include <windows.h>
 #include <mmsystem.h>
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace slider {
 
@@ -26,9 +27,11 @@ WaveOutApi SystemWaveOutApi();
 constexpr int32_t kNoDevice = -1;
 
 // Read once when the library loads; empty when the registry holds no value.
-extern std::string hostDirectory;
+// A value longer than a path can be is kept cut (not whole()), and no theme
+// file is then found.
+extern common::PathText hostDirectory;
 
-std::string ReadHostDirectory();
+common::PathText ReadHostDirectory();
 int32_t FindVolumeDevice();
 // 0..255 from the right channel; 0 without a device or when the read fails.
 int32_t GetVolumeLevel(int32_t device);
@@ -46,7 +49,7 @@ int32_t VolumeDevice();
 
 // Writes at most 30 characters of the name and a NUL into the 31-byte field;
 // the bytes after the NUL are zeroed, so no older name shows through.
-void CopyNameToField(const std::string& name, char (&field)[kNameFieldSize]);
+void CopyNameToField(std::string_view name, char (&field)[kNameFieldSize]);
 
 void InitializeUnit();
 void FinalizeUnit();

@@ -5,12 +5,11 @@
 // Names are kept as given, not copied: a form binds its own string literals.
 #pragma once
 
+#include "common/FixedList.h"
 #include "slider/formkit/Controls.h"
 
 #include <cstring>
-#include <string>
-#include <utility>
-#include <vector>
+#include <string_view>
 
 namespace formkit {
 
@@ -34,13 +33,13 @@ public:
     // before the form's create event runs.
     template <typename T>
     void field(const char* name, T*& slot) {
-        fields_.push_back(Field{name, &slot, &Field::setAs<T>});
+        if (!fields_.push_back(Field{name, &slot, &Field::setAs<T>})) complete_ = false;
     }
 
     struct Field {
-        const char* name;
-        void* slot;  // the T* the field was bound to
-        bool (*assign)(void* slot, Control* control);
+        const char* name = nullptr;
+        void* slot = nullptr;  // the T* the field was bound to
+        bool (*assign)(void* slot, Control* control) = nullptr;
 
         bool set(Control* control) const { return assign(slot, control); }
 
@@ -51,35 +50,40 @@ public:
             return field != nullptr;
         }
     };
-    const std::vector<Field>& fields() const { return fields_; }
+    const common::FixedList<Field, kMaxControls>& fields() const { return fields_; }
 
-    const NotifyEvent* notify(const std::string& name) const { return find(notify_, name); }
-    const KeyPressEvent* keyPress(const std::string& name) const { return find(keyPress_, name); }
-    const CloseEvent* close(const std::string& name) const { return find(close_, name); }
+    const NotifyEvent* notify(std::string_view name) const { return find(notify_, name); }
+    const KeyPressEvent* keyPress(std::string_view name) const { return find(keyPress_, name); }
+    const CloseEvent* close(std::string_view name) const { return find(close_, name); }
+
+    // False when a handler or field found no room: the form then refuses
+    // to build, as it does for a handler that is missing.
+    bool complete() const { return complete_; }
 
 private:
     // A form binds a dozen handlers or so: a list searched in order is enough.
     template <typename Handler>
     struct Named {
-        const char* name;
+        const char* name = nullptr;
         Handler event;
     };
+    static constexpr size_t kMaxHandlers = 24;
     template <typename Handler>
-    using Table = std::vector<Named<Handler>>;
+    using Table = common::FixedList<Named<Handler>, kMaxHandlers>;
 
     // A name bound again takes the later handler.
     template <typename Handler>
-    static void put(Table<Handler>& table, const char* name, const Handler& handler) {
+    void put(Table<Handler>& table, const char* name, const Handler& handler) {
         for (auto& entry : table) {
             if (std::strcmp(entry.name, name) == 0) {
                 entry.event = handler;
                 return;
             }
         }
-        table.push_back({name, handler});
+        if (!table.push_back({name, handler})) complete_ = false;
     }
     template <typename Handler>
-    static const Handler* find(const Table<Handler>& table, const std::string& name) {
+    static const Handler* find(const Table<Handler>& table, std::string_view name) {
         for (const auto& entry : table)
             if (entry.name == name) return &entry.event;
         return nullptr;
@@ -88,7 +92,8 @@ private:
     Table<NotifyEvent> notify_;
     Table<KeyPressEvent> keyPress_;
     Table<CloseEvent> close_;
-    std::vector<Field> fields_;
+    common::FixedList<Field, kMaxControls> fields_;
+    bool complete_ = true;
 };
 
 }  // namespace formkit

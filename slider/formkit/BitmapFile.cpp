@@ -1,8 +1,12 @@
 #include "slider/formkit/BitmapFile.h"
 
+#include "common/FixedList.h"
+#include "common/HeapObject.h"
+#include "common/PathText.h"
+
 #include <cstdint>
 #include <cstring>
-#include <vector>
+#include <optional>
 
 namespace formkit {
 
@@ -13,36 +17,39 @@ namespace {
 constexpr uint32_t kMaxFileSize = 64u * 1024 * 1024;
 constexpr int32_t kMaxSide = 16384;
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
+using Bytes = common::HeapArray<uint8_t>;
+
+std::optional<Bytes> ReadWholeFile(std::string_view path) {
+    const common::PathText name(path);
+    if (!name.whole()) return std::nullopt;
     // A directory does not open this way, whatever its name.
-    const common::UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    const common::UniqueFile file(CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return std::nullopt;
     DWORD high = 0;
     const DWORD size = GetFileSize(file.get(), &high);
     if (size == INVALID_FILE_SIZE || high != 0 || size > kMaxFileSize) return std::nullopt;
-    std::vector<uint8_t> bytes(size);
+    Bytes bytes;
+    if (!bytes.allocate(size)) return std::nullopt;
     DWORD read = 0;
     if (size > 0 && (!ReadFile(file.get(), bytes.data(), size, &read, nullptr) || read != size))
         return std::nullopt;
     return bytes;
 }
 
-uint32_t Word32(const std::vector<uint8_t>& b, size_t at) {
+uint32_t Word32(const Bytes& b, size_t at) {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
-uint16_t Word16(const std::vector<uint8_t>& b, size_t at) {
-    return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
-}
+uint16_t Word16(const Bytes& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
 
 // The header as GDI wants it, followed by the colour table or the three
 // masks of a bit-fields bitmap.
 struct Header {
     BITMAPINFOHEADER info{};
-    std::vector<RGBQUAD> colours;  // or masks, as raw words
+    common::FixedList<RGBQUAD, 256> colours;  // or masks, as raw words
 };
 
-std::optional<Header> ReadHeader(const std::vector<uint8_t>& b) {
+std::optional<Header> ReadHeader(const Bytes& b) {
     constexpr size_t kFileHeader = 14;
     if (b.size() < kFileHeader + 12 || b[0] != 'B' || b[1] != 'M') return std::nullopt;
     const uint32_t headerSize = Word32(b, kFileHeader);
@@ -115,10 +122,11 @@ std::optional<Header> ReadHeader(const std::vector<uint8_t>& b) {
 // bit count. Every read stays inside the data and every pixel inside the
 // bitmap: a run or delta past the row end is cut there, one past the last
 // row ends the decoding, and damaged or cut data leaves what was decoded
-// before it (pixels never reached keep colour 0).
-std::vector<uint8_t> DecodeRunLength(const uint8_t* data, size_t size, int32_t width, int32_t rows,
-                                     int bits, size_t stride) {
-    std::vector<uint8_t> pixels(stride * static_cast<size_t>(rows), 0);
+// before it (pixels never reached keep colour 0). False when there is no
+// memory for the pixels.
+bool DecodeRunLength(const uint8_t* data, size_t size, int32_t width, int32_t rows, int bits,
+                     size_t stride, Bytes& pixels) {
+    if (!pixels.allocate(stride * static_cast<size_t>(rows))) return false;
     const auto put = [&](int64_t x, int64_t y, uint8_t index) {
         if (x < 0 || x >= width || y < 0 || y >= rows) return;
         uint8_t& byte =
@@ -159,19 +167,19 @@ std::vector<uint8_t> DecodeRunLength(const uint8_t* data, size_t size, int32_t w
             const size_t bytes = bits == 8 ? value : (value + 1u) / 2;
             for (int64_t n = 0; n < value; ++n) {
                 const size_t from = at + static_cast<size_t>(bits == 8 ? n : n / 2);
-                if (from >= size) return pixels;
+                if (from >= size) return true;
                 put(x + n, y, bits == 8 ? data[from] : pixelOf(data[from], n));
             }
             x += value;
             at += bytes + (bytes % 2);
         }
     }
-    return pixels;
+    return true;
 }
 
 }  // namespace
 
-common::UniqueBitmap ReadBitmapFile(const std::string& path) {
+common::UniqueBitmap ReadBitmapFile(std::string_view path) {
     const auto bytes = ReadWholeFile(path);
     if (!bytes) return {};
     const auto header = ReadHeader(*bytes);
@@ -183,14 +191,15 @@ common::UniqueBitmap ReadBitmapFile(const std::string& path) {
     const uint64_t pixelBytes = stride * rows;
     const uint32_t offset = Word32(*bytes, 10);
     if (offset > bytes->size()) return {};
-    std::vector<uint8_t> decoded;
+    Bytes decoded;
     const uint8_t* pixels = bytes->data() + offset;
     if (info.biCompression == BI_RLE8 || info.biCompression == BI_RLE4) {
         // The data ends where its stated size says, or at the end of the file.
         size_t size = bytes->size() - offset;
         if (info.biSizeImage != 0 && info.biSizeImage < size) size = info.biSizeImage;
-        decoded = DecodeRunLength(pixels, size, info.biWidth, static_cast<int32_t>(rows),
-                                  info.biBitCount, static_cast<size_t>(stride));
+        if (!DecodeRunLength(pixels, size, info.biWidth, static_cast<int32_t>(rows), info.biBitCount,
+                             static_cast<size_t>(stride), decoded))
+            return {};
         pixels = decoded.data();
         info.biCompression = BI_RGB;
         info.biSizeImage = 0;
@@ -198,14 +207,15 @@ common::UniqueBitmap ReadBitmapFile(const std::string& path) {
         return {};
     }
 
-    std::vector<uint8_t> bitmapInfo(sizeof(BITMAPINFOHEADER) + header->colours.size() * sizeof(RGBQUAD));
-    std::memcpy(bitmapInfo.data(), &info, sizeof info);
-    if (!header->colours.empty())
-        std::memcpy(bitmapInfo.data() + sizeof info, header->colours.data(),
-                    header->colours.size() * sizeof(RGBQUAD));
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colours[256];
+    } bitmapInfo{};
+    bitmapInfo.header = info;
+    for (size_t i = 0; i < header->colours.size(); ++i) bitmapInfo.colours[i] = header->colours[i];
     void* bits = nullptr;
-    common::UniqueBitmap bitmap(CreateDIBSection(
-        nullptr, reinterpret_cast<BITMAPINFO*>(bitmapInfo.data()), DIB_RGB_COLORS, &bits, nullptr, 0));
+    common::UniqueBitmap bitmap(CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&bitmapInfo),
+                                                 DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap || bits == nullptr) return {};
     std::memcpy(bits, pixels, static_cast<size_t>(pixelBytes));
     return bitmap;

@@ -4,8 +4,7 @@
 
 #include "common/Raii.h"
 
-#include <optional>
-#include <string>
+#include <string_view>
 
 namespace formkit {
 
@@ -13,6 +12,8 @@ namespace formkit {
 // missing, not a plain file, or not a bitmap of 1, 4, 8, 16, 24 or 32 bits,
 // uncompressed (or bit fields) with sizes that fit the file, or run-length
 // compressed (RLE8, RLE4), whose damaged runs yield what was decoded before.
-common::UniqueBitmap ReadBitmapFile(const std::string& path);
+// A path beyond the system's limit, or memory that cannot be had for the
+// file, gives an empty owner too.
+common::UniqueBitmap ReadBitmapFile(std::string_view path);
 
 }  // namespace formkit

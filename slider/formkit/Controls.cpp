@@ -5,16 +5,19 @@
 
 namespace formkit {
 
-std::string Control::text() const {
+WindowText Control::text() const {
+    WindowText text;
     const int length = GetWindowTextLengthA(window_);
-    if (length <= 0) return {};
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    const int copied = GetWindowTextA(window_, &text[0], length + 1);
-    text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
+    if (length <= 0) return text;
+    const int copied = GetWindowTextA(window_, text.data(), static_cast<int>(text.capacity()) + 1);
+    text.setLength(copied > 0 ? static_cast<size_t>(copied) : 0);
+    // The length is read first: a longer text is known as cut even though
+    // the copy itself stops quietly at the room.
+    if (static_cast<size_t>(length) > text.capacity()) text.markCut();
     return text;
 }
 
-void Control::setText(const std::string& text) { SetWindowTextA(window_, text.c_str()); }
+void Control::setText(const char* text) { SetWindowTextA(window_, text); }
 
 int Control::clientWidth() const {
     RECT client{};
@@ -33,8 +36,8 @@ void Control::repaint() {
     UpdateWindow(window_);
 }
 
-void ComboBox::append(const std::string& entry) {
-    SendMessageA(handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+void ComboBox::append(const char* entry) {
+    SendMessageA(handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
 }
 
 int ComboBox::count() const {
@@ -42,13 +45,19 @@ int ComboBox::count() const {
     return n == CB_ERR ? 0 : static_cast<int>(n);
 }
 
-std::string ComboBox::item(int index) const {
+WindowText ComboBox::item(int index) const {
+    WindowText text;
     const LRESULT length = SendMessageA(handle(), CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
-    if (length == CB_ERR || length < 0) return {};
-    std::string text(static_cast<size_t>(length) + 1, '\0');
+    // The list copies the whole entry, whatever room it is given: one longer
+    // than the room is not read at all.
+    if (length == CB_ERR || length < 0) return text;
+    if (static_cast<size_t>(length) > text.capacity()) {
+        text.markCut();
+        return text;
+    }
     const LRESULT copied = SendMessageA(handle(), CB_GETLBTEXT, static_cast<WPARAM>(index),
-                                        reinterpret_cast<LPARAM>(&text[0]));
-    text.resize(copied == CB_ERR || copied < 0 ? 0 : static_cast<size_t>(copied));
+                                        reinterpret_cast<LPARAM>(text.data()));
+    text.setLength(copied == CB_ERR || copied < 0 ? 0 : static_cast<size_t>(copied));
     return text;
 }
 

@@ -3,18 +3,23 @@
 // by handler name when it builds itself.
 #pragma once
 
+#include "common/PathText.h"
 #include "slider/formkit/Layout.h"
 
 #include <windows.h>
 
 #include <cstddef>
-#include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace formkit {
 
 class Canvas;
 class Control;
+
+// A control's text as read back: the form's texts are short, and an entry
+// of a list is a file name, bounded by the path limit.
+using WindowText = common::PathText;
 
 enum class CloseAction { None, Hide };
 
@@ -57,18 +62,19 @@ using CloseEvent = Event<CloseAction&>;
 
 class Control {
 public:
-    Control(ControlKind kind, std::string name, int id) : kind_(kind), name_(std::move(name)), id_(id) {}
+    Control(ControlKind kind, std::string_view name, int id) : kind_(kind), name_(name), id_(id) {}
     virtual ~Control() = default;
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
 
     ControlKind kind() const { return kind_; }
-    const std::string& name() const { return name_; }
+    const Name& name() const { return name_; }
     int id() const { return id_; }
     HWND handle() const { return window_; }
 
-    std::string text() const;
-    void setText(const std::string& text);
+    // Cut (and so not whole()) when the window holds more than the room.
+    WindowText text() const;
+    void setText(const char* text);
     int clientWidth() const;
     int clientHeight() const;
     // Invalidates the whole control and paints it before returning.
@@ -79,7 +85,7 @@ public:
 
 private:
     ControlKind kind_;
-    std::string name_;
+    Name name_;
     int id_;
     HWND window_ = nullptr;
 };
@@ -99,9 +105,9 @@ public:
     using Control::Control;
     NotifyEvent onChange;
 
-    void append(const std::string& entry);
+    void append(const char* entry);
     int count() const;
-    std::string item(int index) const;  // empty when the index names no entry
+    WindowText item(int index) const;  // empty when the index names no entry
     int itemIndex() const;
     // An index outside the entries clears the selection.
     void setItemIndex(int index);

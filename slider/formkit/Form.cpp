@@ -77,33 +77,34 @@ void FitLabel(HWND label, const ControlPlan& plan) {
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-std::unique_ptr<Control> MakeControl(const ControlPlan& plan, int id) {
+// Null when there is no memory for it.
+common::HeapPtr<Control> MakeControl(const ControlPlan& plan, int id) {
     switch (plan.kind) {
-    case ControlKind::Button: return std::make_unique<Button>(plan.kind, plan.name, id);
-    case ControlKind::Combo: return std::make_unique<ComboBox>(plan.kind, plan.name, id);
-    case ControlKind::Edit: return std::make_unique<Edit>(plan.kind, plan.name, id);
-    case ControlKind::PaintBox: return std::make_unique<PaintBox>(plan.kind, plan.name, id);
-    default: return std::make_unique<Control>(plan.kind, plan.name, id);
+    case ControlKind::Button: return common::MakeOnHeap<Button>(plan.kind, plan.name, id);
+    case ControlKind::Combo: return common::MakeOnHeap<ComboBox>(plan.kind, plan.name, id);
+    case ControlKind::Edit: return common::MakeOnHeap<Edit>(plan.kind, plan.name, id);
+    case ControlKind::PaintBox: return common::MakeOnHeap<PaintBox>(plan.kind, plan.name, id);
+    default: return common::MakeOnHeap<Control>(plan.kind, plan.name, id);
     }
 }
 
-std::vector<std::string> SplitEntries(const std::string& text) {
-    std::vector<std::string> entries;
-    if (text.empty()) return entries;
-    size_t start = 0;
+// Appends each of the entries the text separates with "|".
+void AppendEntries(ComboBox& combo, std::string_view text) {
+    if (text.empty()) return;
     for (;;) {
-        const size_t bar = text.find('|', start);
-        entries.push_back(
-            text.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-        if (bar == std::string::npos) return entries;
-        start = bar + 1;
+        const size_t bar = text.find('|');
+        // An entry is shorter than the text that holds it.
+        const ControlText entry(common::Part(text, 0, bar));
+        combo.append(entry.c_str());
+        if (bar == std::string_view::npos) return;
+        text.remove_prefix(bar + 1);
     }
 }
 
 // A control's place on the form: its own place plus those of its groups.
 POINT PlaceOnForm(const Layout& layout, const ControlPlan& plan) {
     POINT at{plan.left, plan.top};
-    std::string parent = plan.parent;
+    std::string_view parent = plan.parent;
     while (!parent.empty()) {
         const ControlPlan* container = nullptr;
         for (const auto& candidate : layout.controls)
@@ -127,10 +128,14 @@ void Form::teardown() {
     UnregisterClasses();
 }
 
-bool Form::build(const Layout& layout, const Bindings& bindings, std::string& error) {
+bool Form::build(const Layout& layout, const Bindings& bindings, ErrorText& error) {
     teardown();
     if (layout.controls.empty() || layout.form().kind != ControlKind::Form) {
         error = "the layout has no form";
+        return false;
+    }
+    if (!bindings.complete()) {
+        error = "more handlers or fields than the form holds";
         return false;
     }
     // Every handler and field is bound before any window exists, so a layout
@@ -159,12 +164,16 @@ bool Form::build(const Layout& layout, const Bindings& bindings, std::string& er
     return true;
 }
 
-bool Form::bindEvents(const Layout& layout, const Bindings& bindings, std::string& error) {
+bool Form::bindEvents(const Layout& layout, const Bindings& bindings, ErrorText& error) {
     controls_.clear();
     for (size_t i = 0; i < layout.controls.size(); ++i) {
         const ControlPlan& plan = layout.controls[i];
         const int id = i == 0 ? 0 : kFirstControlId + static_cast<int>(i) - 1;
-        std::unique_ptr<Control> control = MakeControl(plan, id);
+        common::HeapPtr<Control> control = MakeControl(plan, id);
+        if (!control) {
+            error = "no memory for the controls";
+            return false;
+        }
         for (const auto& binding : plan.events) {
             const NotifyEvent* notify = bindings.notify(binding.handler);
             const KeyPressEvent* keyPress = bindings.keyPress(binding.handler);
@@ -190,26 +199,33 @@ bool Form::bindEvents(const Layout& layout, const Bindings& bindings, std::strin
                 bound = true;
             }
             if (!bound) {
-                error = plan.name + ": no handler '" + binding.handler + "' for its " + binding.event;
+                error = plan.name;
+                error.append(": no handler '");
+                error.append(binding.handler);
+                error.append("' for its ");
+                error.append(binding.event);
                 return false;
             }
         }
+        // A layout holds no more controls than the list.
         controls_.push_back(std::move(control));
     }
     return true;
 }
 
-bool Form::bindFields(const Bindings& bindings, std::string& error) {
+bool Form::bindFields(const Bindings& bindings, ErrorText& error) {
     for (const auto& field : bindings.fields()) {
         if (!field.set(find<Control>(field.name))) {
-            error = std::string("no control ") + field.name + " of the field's kind";
+            error = "no control ";
+            error.append(field.name);
+            error.append(" of the field's kind");
             return false;
         }
     }
     return true;
 }
 
-bool Form::createWindow(const ControlPlan& plan, std::string& error) {
+bool Form::createWindow(const ControlPlan& plan, ErrorText& error) {
     RECT frame{0, 0, plan.width, plan.height};
     AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExStyle);
     window_.reset(CreateWindowExA(kFormExStyle, kFormClassName, plan.text.c_str(), kFormStyle, 0, 0,
@@ -228,8 +244,7 @@ bool Form::createWindow(const ControlPlan& plan, std::string& error) {
     return true;
 }
 
-bool Form::createControl(const Layout& layout, const ControlPlan& plan, size_t index,
-                         std::string& error) {
+bool Form::createControl(const Layout& layout, const ControlPlan& plan, size_t index, ErrorText& error) {
     Control& control = *controls_[index];
     const WindowKind kind = KindOf(plan.kind);
     const POINT at = PlaceOnForm(layout, plan);
@@ -242,7 +257,8 @@ bool Form::createControl(const Layout& layout, const ControlPlan& plan, size_t i
         plan.width, height, window_.get(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id())),
         common::ThisModule(), plan.kind == ControlKind::PaintBox ? &control : nullptr);
     if (window == nullptr) {
-        error = plan.name + ": cannot create its window";
+        error = plan.name;
+        error.append(": cannot create its window");
         return false;
     }
     control.attach(window);
@@ -250,7 +266,7 @@ bool Form::createControl(const Layout& layout, const ControlPlan& plan, size_t i
     if (plan.kind == ControlKind::Label) FitLabel(window, plan);
     if (auto* combo = ControlAs<ComboBox>(&control)) {
         if (plan.itemHeight > 0) SendMessageA(window, CB_SETITEMHEIGHT, 0, plan.itemHeight);
-        for (const auto& entry : SplitEntries(plan.text)) combo->append(entry);
+        AppendEntries(*combo, plan.text);
     } else if (auto* edit = ControlAs<Edit>(&control)) {
         edit->subclass();
     }

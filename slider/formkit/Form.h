@@ -2,6 +2,8 @@
 // real Win32 controls, whose events reach the handlers the layout names.
 #pragma once
 
+#include "common/FixedList.h"
+#include "common/HeapObject.h"
 #include "common/Raii.h"
 #include "slider/formkit/Controls.h"
 #include "slider/formkit/Bindings.h"
@@ -9,9 +11,7 @@
 
 #include <windows.h>
 
-#include <memory>
-#include <string>
-#include <vector>
+#include <string_view>
 
 namespace formkit {
 
@@ -25,9 +25,9 @@ public:
     // Creates the hidden window and every control, binds each event to its
     // handler and each field to its control, and runs the create event. When
     // the layout asks for a handler that is missing, a field finds no control,
-    // or a window cannot be made, the answer is false with the reason, and
-    // nothing of the form is left.
-    bool build(const Layout& layout, const Bindings& bindings, std::string& error);
+    // or a window or a control's memory cannot be had, the answer is false
+    // with the reason, and nothing of the form is left.
+    bool build(const Layout& layout, const Bindings& bindings, ErrorText& error);
 
     // Centred on the screen, not modal.
     void show();
@@ -40,7 +40,7 @@ public:
 
     // The control of that name and type, or null.
     template <typename T>
-    T* find(const std::string& name) const {
+    T* find(std::string_view name) const {
         for (const auto& control : controls_)
             if (control->name() == name) return ControlAs<T>(control.get());
         return nullptr;
@@ -49,10 +49,10 @@ public:
     static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
 
 private:
-    bool createWindow(const ControlPlan& plan, std::string& error);
-    bool createControl(const Layout& layout, const ControlPlan& plan, size_t index, std::string& error);
-    bool bindEvents(const Layout& layout, const Bindings& bindings, std::string& error);
-    bool bindFields(const Bindings& bindings, std::string& error);
+    bool createWindow(const ControlPlan& plan, ErrorText& error);
+    bool createControl(const Layout& layout, const ControlPlan& plan, size_t index, ErrorText& error);
+    bool bindEvents(const Layout& layout, const Bindings& bindings, ErrorText& error);
+    bool bindFields(const Bindings& bindings, ErrorText& error);
     void teardown();
 
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -60,7 +60,8 @@ private:
     void onClose();
     void onDestroyed(HWND window);
 
-    std::vector<std::unique_ptr<Control>> controls_;  // the form's own first, then as laid out
+    // The form's own first, then as laid out.
+    common::FixedList<common::HeapPtr<Control>, kMaxControls> controls_;
     NotifyEvent onCreate_;
     CloseEvent onClose_;
     common::UniqueFont font_;

@@ -1,23 +1,28 @@
 #include "slider/formkit/Picture.h"
 
+#include "common/BoundedText.h"
 #include "slider/formkit/BitmapFile.h"
 
 namespace formkit {
 
 namespace {
 
-bool HasBitmapExtension(const std::string& path) {
+bool HasBitmapExtension(std::string_view path) {
     const size_t dot = path.find_last_of(".\\/:");
-    if (dot == std::string::npos || path[dot] != '.') return false;
-    std::string extension = path.substr(dot);
-    for (char& c : extension)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return extension == ".bmp";
+    if (dot == std::string_view::npos || path[dot] != '.') return false;
+    const std::string_view extension = common::Part(path, dot);
+    constexpr std::string_view kBitmap = ".bmp";
+    if (extension.size() != kBitmap.size()) return false;
+    for (size_t i = 0; i < kBitmap.size(); ++i) {
+        const char c = extension[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != kBitmap[i]) return false;
+    }
+    return true;
 }
 
 }  // namespace
 
-bool Picture::loadFromFile(const std::string& path) {
+bool Picture::loadFromFile(std::string_view path) {
     if (!HasBitmapExtension(path)) return false;
     common::UniqueBitmap loaded = ReadBitmapFile(path);
     if (!loaded) return false;

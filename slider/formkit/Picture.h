@@ -7,15 +7,16 @@
 
 #include <windows.h>
 
-#include <string>
+#include <string_view>
 
 namespace formkit {
 
 class Picture {
 public:
     // ".bmp" (any letter case) loads a Windows bitmap; any other extension,
-    // a missing or damaged file or a directory fails. True when loaded.
-    bool loadFromFile(const std::string& path);
+    // a missing or damaged file, a directory or a path beyond the system's
+    // limit fails. True when loaded.
+    bool loadFromFile(std::string_view path);
 
     bool empty() const { return !bitmap_; }
     int width() const { return width_; }

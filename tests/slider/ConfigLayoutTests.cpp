@@ -2,6 +2,7 @@
 // writes nothing. Each case is a copy of the DLL whose layout resource was
 // replaced, loaded like the real one.
 #include "common/Raii.h"
+#include "slider/formkit/Layout.h"
 #include "tests/slider/SliderFixture.h"
 #include "tests/support/Deadline.h"
 
@@ -61,14 +62,28 @@ private:
 
 class ConfigLayout : public SliderFixture {};
 
+std::string StoredLayout(HMODULE sliderra) {
+    HRSRC found = FindResourceA(sliderra, "CONFIGURATION", MAKEINTRESOURCEA(10));
+    if (!found) return std::string();
+    return std::string(static_cast<const char*>(LockResource(LoadResource(sliderra, found))),
+                       SizeofResource(sliderra, found));
+}
+
+// The form layer holds a layout in fixed room; the stored one must fit it,
+// with room to spare for a control or two more.
+TEST_F(ConfigLayout, TheStoredLayoutFitsTheFormLayersRoom) {
+    const std::string stored = StoredLayout(sliderra->module());
+    const auto parsed = formkit::ParseLayout(stored);
+    ASSERT_TRUE(parsed.layout) << parsed.error;
+    EXPECT_LE(parsed.layout->controls.size() + 2, formkit::kMaxControls);
+    for (const auto& control : parsed.layout->controls) {
+        EXPECT_TRUE(control.text.whole()) << control.name;
+        EXPECT_LT(control.text.size(), formkit::kMaxTextLength) << control.name;
+    }
+}
+
 TEST_F(ConfigLayout, ADamagedLayoutResourceOpensNoFormAndWritesNothing) {
-    const std::string good = [&] {
-        HRSRC found = FindResourceA(sliderra->module(), "CONFIGURATION", MAKEINTRESOURCEA(10));
-        if (!found) return std::string();
-        return std::string(
-            static_cast<const char*>(LockResource(LoadResource(sliderra->module(), found))),
-            SizeofResource(sliderra->module(), found));
-    }();
+    const std::string good = StoredLayout(sliderra->module());
     ASSERT_FALSE(good.empty());
     auto without = [&](const std::string& line) {
         std::string text = good;
@@ -87,6 +102,16 @@ TEST_F(ConfigLayout, ADamagedLayoutResourceOpensNoFormAndWritesNothing) {
          std::string(good).replace(good.find("click=BGroundClick"), 18, "click=BGroundClack")},
         {"a preview that is a label",
          std::string(good).replace(good.find("paintbox GaugePaintBox"), 8, "label   ")},
+        {"more controls than a form holds",
+         good + [] {
+             std::string labels;
+             for (size_t i = 0; i < formkit::kMaxControls; ++i)
+                 labels += "label Extra" + std::to_string(i) + " Configuration 0 0 1 1 \"\"\n";
+             return labels;
+         }()},
+        {"a text longer than a control's room",
+         std::string(good).replace(good.find("\"Background Bitmap\""), 19,
+                                   "\"" + std::string(formkit::kMaxTextLength + 1, 'B') + "\"")},
         {"garbage", std::string("\x01\xFF garbage \" = |\n", 17)},
         {"blank", "\n\n"},
     };

@@ -14,19 +14,38 @@ namespace {
 using slidertest::HostDirectoryValue;
 
 TEST(ReadHostDirectory, ReadsTheWholeValueUpToItsFirstNul) {
-    const std::string longPath = "C:\\" + std::string(297, 'd');
+    const std::string longest = "C:\\" + std::string(MAX_PATH - 4, 'd');  // a path's limit, NUL aside
     const std::pair<std::string, std::string> cases[] = {
-        {longPath, longPath},
+        {longest, longest},
         {std::string("C:\\Tesselon\0trailing bytes", 26), "C:\\Tesselon"},
         {"C:\\Tesselon\\", "C:\\Tesselon\\"},
         {"", ""},
-        {std::string(5000, 'x'), std::string(5000, 'x')},
     };
     for (const auto& [stored, expected] : cases) {
         HostDirectoryValue value(stored);
-        EXPECT_EQ(slider::ReadHostDirectory(), expected) << stored.size() << " bytes";
+        const auto read = slider::ReadHostDirectory();
+        EXPECT_EQ(read, expected) << stored.size() << " bytes";
+        EXPECT_TRUE(read.whole()) << stored.size() << " bytes";
     }
-    EXPECT_EQ(longPath.size(), 300u);
+    EXPECT_EQ(longest.size(), MAX_PATH - 1u);
+}
+
+// No path can hold a longer directory, so none is made from it: the value
+// is known as cut and every theme file is missing.
+TEST(ReadHostDirectory, AValueBeyondThePathLimitLeadsToNoThemeFile) {
+    const std::string lengths[] = {std::string(MAX_PATH, 'd'), "C:\\" + std::string(297, 'd'),
+                                   std::string(5000, 'x')};
+    for (const auto& stored : lengths) {
+        HostDirectoryValue value(stored);
+        slider::hostDirectory = slider::ReadHostDirectory();
+        EXPECT_FALSE(slider::hostDirectory.whole()) << stored.size() << " bytes";
+        EXPECT_FALSE(slider::ThemeFilePath("x.bmp").has_value()) << stored.size() << " bytes";
+    }
+    // A directory that fits, joined with a name to a path that does not.
+    slider::hostDirectory = std::string(MAX_PATH - 20, 'd');
+    EXPECT_EQ(slider::ThemeFilePath("x.bmp").value_or("(refused)").size(), MAX_PATH - 1u);
+    EXPECT_FALSE(slider::ThemeFilePath("xy.bmp").has_value());
+    slider::hostDirectory.clear();
 }
 
 TEST(ReadHostDirectory, IsEmptyWithoutTheValueOrTheKey) {

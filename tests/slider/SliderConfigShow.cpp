@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
                        : nullptr;
         });
         const auto layout = formkit::LoadLayoutResource(sliderra.module(), "CONFIGURATION");
-        const auto parsed = formkit::ParseLayout(layout ? *layout : std::string());
+        const auto parsed = formkit::ParseLayout(layout ? *layout : std::string_view());
         if (form && dropList && parsed.layout) {
             if (const auto id = parsed.layout->controlId("GaugeCombo"))
                 SendMessageA(GetDlgItem(form, *id), CB_SHOWDROPDOWN, TRUE, 0);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <set>
 
@@ -183,6 +184,53 @@ TEST_F(SliderInjection, TheConfigurationFormSurvivesEveryFailure) {
         },
         [&](const InjectionRun& run) { testsupport::ExpectNothingLeftAfter(run); }, runsPerFamily);
     testsupport::PrintInjectionRuns("configuration form", runs);
+}
+
+// Built without exceptions, the form has no way out of an allocation that
+// fails but the answer it returns: each allocation TSConfig makes, failed in
+// turn, ends TSConfig as a cancel, the block as it was and no form left.
+TEST_F(SliderInjection, EachAllocationFailureInTheFormEndsTSConfigAsACancel) {
+    InjectedPlugin sliderra("Sliderra");
+    ASSERT_TRUE(sliderra.loaded());
+    SliderSettings a = block(sliderra, slider::SLIDER_HORIZONTAL, false);
+    host::HostObject objectA = objectFor(1);
+    ASSERT_EQ(sliderra.init(&objectA, &a), -1);
+    const auto setWidth = [](slidertest::FormView& form) {
+        form.clear("Width");
+        form.type("Width", "80");
+        form.click("Button1");
+    };
+    // The allocations of a whole run: nothing fails this far out.
+    injection::Arm(testsupport::Family::Memory, 1000000);
+    SliderSettings counted = a;
+    ASSERT_EQ(slidertest::ConfigureWhile(sliderra, objectA, counted, mainWindow->handle(), setWidth), -1);
+    const long allocations = injection::Calls(testsupport::Family::Memory);
+    injection::Disarm();
+    ASSERT_EQ(counted.width, 80);
+    ASSERT_GT(allocations, 0) << "the form allocates nothing: the test no longer reaches its memory";
+    int cancelled = 0;
+    for (long n = 1; n <= allocations; ++n) {
+        injection::Arm(testsupport::Family::Memory, static_cast<int>(n));
+        SliderSettings edited = a;
+        bool shown = false;
+        EXPECT_EQ(slidertest::ConfigureWhile(sliderra, objectA, edited, mainWindow->handle(), setWidth,
+                                             &shown),
+                  -1)
+            << "allocation " << n;
+        const bool injected = injection::Injected();
+        injection::Disarm();
+        EXPECT_TRUE(injected) << "allocation " << n << " of " << allocations << " never came";
+        if (shown) {
+            EXPECT_EQ(edited.width, 80) << "allocation " << n << " failed after the form showed";
+        } else {
+            ++cancelled;
+            EXPECT_EQ(std::memcmp(&edited, &a, sizeof a), 0) << "allocation " << n;
+        }
+        EXPECT_EQ(FindWindowA(nullptr, "Configuration"), nullptr) << "allocation " << n;
+        EXPECT_TRUE(IsWindowEnabled(mainWindow->handle())) << "allocation " << n;
+    }
+    EXPECT_GT(cancelled, 0) << "no allocation failure ended TSConfig before the form showed";
+    EXPECT_EQ(sliderra.uninit(&objectA, &a), -1);
 }
 
 }  // namespace

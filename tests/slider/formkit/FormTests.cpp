@@ -53,24 +53,24 @@ public:
     }
 
     void Made(Control& sender) {
-        events.push_back("Made:" + sender.name());
+        events.push_back("Made:" + std::string(sender.name().view()));
         entriesAtCreate = Choice ? Choice->count() : -1;
     }
     void Closing(Control& sender, CloseAction& action) {
-        events.push_back("Closing:" + sender.name());
+        events.push_back("Closing:" + std::string(sender.name().view()));
         if (keepOpen) action = CloseAction::None;
     }
     // Drops "x", turns "a" into "b".
     void Typed(Control& sender, char& key) {
-        events.push_back("Typed:" + sender.name());
+        events.push_back("Typed:" + std::string(sender.name().view()));
         if (key == 'x') key = 0;
         if (key == 'a') key = 'b';
     }
-    void Changed(Control& sender) { events.push_back("Changed:" + sender.name()); }
-    void Clicked(Control& sender) { events.push_back("Clicked:" + sender.name()); }
+    void Changed(Control& sender) { events.push_back("Changed:" + std::string(sender.name().view())); }
+    void Clicked(Control& sender) { events.push_back("Clicked:" + std::string(sender.name().view())); }
     void Painted(Control& sender) {
         auto& box = static_cast<formkit::PaintBox&>(sender);
-        events.push_back("Painted:" + sender.name());
+        events.push_back("Painted:" + std::string(sender.name().view()));
         if (box.canvas() == nullptr) return;
         box.canvas()->setBrushColor(RGB(255, 0, 0));
         box.canvas()->frameRect(RECT{0, 0, box.clientWidth(), box.clientHeight()});
@@ -79,7 +79,7 @@ public:
     formkit::ComboBox* Choice = nullptr;
     formkit::Bindings handlers;
     std::vector<std::string> events;
-    std::string error;
+    formkit::ErrorText error;
     int entriesAtCreate = -2;
     bool keepOpen = true;
 };

@@ -56,7 +56,7 @@ TEST(Layout, ReadsEveryControlWithItsPlaceTextAndEvents) {
     EXPECT_EQ(controls[5].top, -2);
     EXPECT_EQ(controls[6].parent, "Box");
     EXPECT_EQ(controls[6].left, 8);
-    EXPECT_EQ(controls[6].events.at(0).handler, "Painted");
+    EXPECT_EQ(controls[6].events[0].handler, "Painted");
 
     EXPECT_EQ(result.layout->controlId("Caption"), formkit::kFirstControlId);
     EXPECT_EQ(result.layout->controlId("Preview"), formkit::kFirstControlId + 5);
@@ -112,11 +112,31 @@ TEST(Layout, RefusesADamagedLayoutNamingTheLine) {
         {"font height zero", "form F - 0 0 10 10 \"F\" fontheight=0\n",
          "line 1: font height out of range"},
         {"NUL inside", form + std::string("label L F 0 0 1 1 \"a\0b\"\n", 24), "line 2: NUL byte"},
+        // A layout is held in fixed room: one beyond it is refused as damaged.
+        {"name beyond the room", form + "label " + std::string(formkit::kMaxNameLength + 1, 'n') +
+                                     " F 0 0 1 1 \"x\"\n",
+         "line 2: name 'nnnnnnnn...' too long"},
+        {"text beyond the room",
+         form + "label L F 0 0 1 1 \"" + std::string(formkit::kMaxTextLength + 1, 't') + "\"\n",
+         "line 2: text too long"},
+        {"handler beyond the room",
+         form + "button B F 0 0 1 1 \"x\" click=" + std::string(formkit::kMaxNameLength + 1, 'h') + "\n",
+         "line 2: handler name for click too long"},
+        {"too many controls",
+         [&] {
+             std::string text = form;
+             for (size_t i = 0; i < formkit::kMaxControls; ++i)
+                 text += "label L" + std::to_string(i) + " F 0 0 1 1 \"x\"\n";
+             return text;
+         }(),
+         "line 33: too many controls"},
+        {"too many words", form + "button B F 0 0 1 1 \"x\" a=1 a=2 a=3 a=4 a=5 a=6 a=7 a=8 a=9\n",
+         "line 2: too many words"},
     };
     for (const auto& c : cases) {
         const auto result = ParseLayout(c.text);
         EXPECT_FALSE(result.layout) << c.what;
-        EXPECT_EQ(result.error.rfind(c.expected, 0), 0u) << c.what << ": " << result.error;
+        EXPECT_EQ(result.error.view().rfind(c.expected, 0), 0u) << c.what << ": " << result.error;
     }
 }
 
