@@ -90,7 +90,7 @@ part-wine-prefix: part-deps
 part-format: part-deps
 	$(PART) nice tools/check-format
 part-check-dist: part-x86
-	$(PART) tools/check-dist dist/x86
+	$(PART) tools/check-dist dist/x86 $(X86)
 part-release: part-x86
 	$(PART) sh -c 'tools/release build dist/x86 dist && tools/release check dist/x86 $(RELEASE_ZIP)'
 part-tidy: part-x64
