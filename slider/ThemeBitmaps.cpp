@@ -7,17 +7,37 @@ namespace slider {
 
 namespace {
 
+// ASCII only: a locale's case rules (a dotless i, say) must not decide
+// whether a name opens a device.
+bool SameNameIgnoringCase(const std::string& a, const char* b) {
+    const auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i)
+        if (fold(a[i]) != fold(b[i])) return false;
+    return i == a.size() && b[i] == '\0';
+}
+
+std::string WithoutTrailingDotsAndSpaces(std::string name) {
+    while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.pop_back();
+    return name;
+}
+
 // Windows opens these names as devices in every folder, whatever follows
 // the first dot and with trailing spaces: opening a port has side effects.
+// CLOCK$ is one on the 9x family.
 bool NamesDevice(const std::string& name) {
-    static const char* const devices[] = {"CON",  "PRN",  "AUX",  "NUL",  "CLOCK$", "CONIN$", "CONOUT$",
-                                          "COM1", "COM2", "COM3", "COM4", "COM5",   "COM6",   "COM7",
-                                          "COM8", "COM9", "LPT1", "LPT2", "LPT3",   "LPT4",   "LPT5",
-                                          "LPT6", "LPT7", "LPT8", "LPT9"};
-    std::string stem = name.substr(0, name.find('.'));
-    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+    static const char* const devices[] = {
+        "CON",  "PRN",  "AUX",  "NUL",  "CLOCK$", "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
+        "COM8", "COM9", "LPT1", "LPT2", "LPT3",   "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
+    // The console's two names are devices only as the whole name (trailing
+    // dots and spaces fall away); "CONIN$.bmp" is an ordinary file.
+    static const char* const consoleNames[] = {"CONIN$", "CONOUT$"};
+    const std::string stem = WithoutTrailingDotsAndSpaces(name.substr(0, name.find('.')));
     for (const char* device : devices)
-        if (lstrcmpiA(stem.c_str(), device) == 0) return true;
+        if (SameNameIgnoringCase(stem, device)) return true;
+    const std::string whole = WithoutTrailingDotsAndSpaces(name);
+    for (const char* console : consoleNames)
+        if (SameNameIgnoringCase(whole, console)) return true;
     return false;
 }
 
