@@ -1,5 +1,6 @@
 #include "slider/formkit/BitmapFile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -117,9 +118,13 @@ std::optional<Header> ReadHeader(const std::vector<uint8_t>& b) {
 // row ends the decoding, and damaged or cut data leaves what was decoded
 // before it (pixels never reached keep colour 0).
 std::vector<uint8_t> DecodeRunLength(const uint8_t* data, size_t size, int32_t width, int32_t rows,
-                                     int bits, size_t stride) {
+                                     int bits, size_t stride, uint64_t* pixelSteps) {
     std::vector<uint8_t> pixels(stride * static_cast<size_t>(rows), 0);
+    uint64_t uncounted = 0;
+    uint64_t& steps = pixelSteps ? *pixelSteps : uncounted;
+    steps = 0;
     const auto put = [&](int64_t x, int64_t y, uint8_t index) {
+        ++steps;
         if (x < 0 || x >= width || y < 0 || y >= rows) return;
         uint8_t& byte =
             pixels[static_cast<size_t>(y) * stride + static_cast<size_t>(bits == 8 ? x : x / 2)];
@@ -141,7 +146,10 @@ std::vector<uint8_t> DecodeRunLength(const uint8_t* data, size_t size, int32_t w
         const uint8_t count = data[at], value = data[at + 1];
         at += 2;
         if (count > 0) {  // an encoded run
-            for (int64_t n = 0; n < count; ++n) put(x + n, y, pixelOf(value, n));
+            // Cut at the row end: what lies past it is dropped anyway, and
+            // a file of long runs must cost its picture, not 255 steps a run.
+            const int64_t inRow = std::min<int64_t>(count, std::max<int64_t>(width - x, 0));
+            for (int64_t n = 0; n < inRow; ++n) put(x + n, y, pixelOf(value, n));
             x += count;
             continue;
         }
@@ -171,7 +179,10 @@ std::vector<uint8_t> DecodeRunLength(const uint8_t* data, size_t size, int32_t w
 
 }  // namespace
 
-common::UniqueBitmap ReadBitmapFile(const std::string& path) {
+common::UniqueBitmap ReadBitmapFile(const std::string& path) { return ReadBitmapFile(path, nullptr); }
+
+common::UniqueBitmap ReadBitmapFile(const std::string& path, uint64_t* pixelSteps) {
+    if (pixelSteps) *pixelSteps = 0;
     const auto bytes = ReadWholeFile(path);
     if (!bytes) return {};
     const auto header = ReadHeader(*bytes);
@@ -190,7 +201,7 @@ common::UniqueBitmap ReadBitmapFile(const std::string& path) {
         size_t size = bytes->size() - offset;
         if (info.biSizeImage != 0 && info.biSizeImage < size) size = info.biSizeImage;
         decoded = DecodeRunLength(pixels, size, info.biWidth, static_cast<int32_t>(rows),
-                                  info.biBitCount, static_cast<size_t>(stride));
+                                  info.biBitCount, static_cast<size_t>(stride), pixelSteps);
         pixels = decoded.data();
         info.biCompression = BI_RGB;
         info.biSizeImage = 0;

@@ -4,6 +4,7 @@
 
 #include "common/Raii.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,5 +15,8 @@ namespace formkit {
 // uncompressed (or bit fields) with sizes that fit the file, or run-length
 // compressed (RLE8, RLE4), whose damaged runs yield what was decoded before.
 common::UniqueBitmap ReadBitmapFile(const std::string& path);
+// The same, also giving the number of pixel steps the run-length decoder
+// took (0 for an uncompressed file): the work a hostile file can cause.
+common::UniqueBitmap ReadBitmapFile(const std::string& path, uint64_t* pixelSteps);
 
 }  // namespace formkit
