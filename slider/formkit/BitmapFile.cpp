@@ -118,10 +118,8 @@ std::optional<Header> ReadHeader(const std::vector<uint8_t>& b) {
 // row ends the decoding, and damaged or cut data leaves what was decoded
 // before it (pixels never reached keep colour 0).
 std::vector<uint8_t> DecodeRunLength(const uint8_t* data, size_t size, int32_t width, int32_t rows,
-                                     int bits, size_t stride, uint64_t* pixelSteps) {
+                                     int bits, size_t stride, uint64_t& steps) {
     std::vector<uint8_t> pixels(stride * static_cast<size_t>(rows), 0);
-    uint64_t uncounted = 0;
-    uint64_t& steps = pixelSteps ? *pixelSteps : uncounted;
     steps = 0;
     const auto put = [&](int64_t x, int64_t y, uint8_t index) {
         ++steps;
@@ -200,8 +198,10 @@ common::UniqueBitmap ReadBitmapFile(const std::string& path, uint64_t* pixelStep
         // The data ends where its stated size says, or at the end of the file.
         size_t size = bytes->size() - offset;
         if (info.biSizeImage != 0 && info.biSizeImage < size) size = info.biSizeImage;
-        decoded = DecodeRunLength(pixels, size, info.biWidth, static_cast<int32_t>(rows),
-                                  info.biBitCount, static_cast<size_t>(stride), pixelSteps);
+        uint64_t uncounted = 0;
+        decoded =
+            DecodeRunLength(pixels, size, info.biWidth, static_cast<int32_t>(rows), info.biBitCount,
+                            static_cast<size_t>(stride), pixelSteps ? *pixelSteps : uncounted);
         pixels = decoded.data();
         info.biCompression = BI_RGB;
         info.biSizeImage = 0;
