@@ -19,6 +19,15 @@ namespace {
 constexpr DWORD kCpuUsageBufferSize = 4096;
 BYTE cpuUsageBuffer[kCpuUsageBufferSize];
 
+// The records every read overwrites. They outlive the read on purpose: a
+// source that fails without writing leaves the last value it gave, so a
+// meter keeps showing that value through a passing failure instead of
+// dropping to 0. resetHistory zeroes them with the rings.
+OSVERSIONINFOA versionInfo;
+MEMORYSTATUS memoryStatus;
+SYSTEM_POWER_STATUS powerStatus;
+PDH_FMT_COUNTERVALUE cpuValue;
+
 bool useCounterLibrary = false;
 const char* counterLibraryName = "PDH.DLL";
 
@@ -118,7 +127,6 @@ void QueryCpuUsage(HKEY key) {
 }
 
 void setUpCpuSampler(CpuSampler& s) {
-    OSVERSIONINFOA versionInfo{};
     versionInfo.dwOSVersionInfoSize = sizeof versionInfo;
     GetVersionExA(&versionInfo);
     if (versionInfo.dwPlatformId == VER_PLATFORM_WIN32_NT) useCounterLibrary = true;
@@ -143,7 +151,6 @@ int8_t SampleCpu() {
     if (useCounterLibrary) {
         if (!s.library.ready()) return 0;
         s.library.collectQueryData(s.library.query.get());
-        PDH_FMT_COUNTERVALUE cpuValue{};
         s.library.getFormattedValue(s.library.counter, PDH_FMT_LONG, nullptr, &cpuValue);
         return static_cast<int8_t>(cpuValue.longValue & 0xFF);
     }
@@ -153,7 +160,13 @@ int8_t SampleCpu() {
 
 }  // namespace
 
-void resetHistory() { std::memset(historyRing, 0, sizeof historyRing); }
+void resetHistory() {
+    std::memset(historyRing, 0, sizeof historyRing);
+    std::memset(&versionInfo, 0, sizeof versionInfo);
+    std::memset(&memoryStatus, 0, sizeof memoryStatus);
+    std::memset(&cpuValue, 0, sizeof cpuValue);
+    std::memset(&powerStatus, 0, sizeof powerStatus);
+}
 
 void AcquireCpuSampler() {
     CpuSampler& s = Sampler();
@@ -172,19 +185,15 @@ void takeSample(int32_t monitor) {
     int8_t sample = 0;
     switch (monitor) {
     case MONITOR_CPU: sample = SampleCpu(); break;
-    case MONITOR_MEMORY: {
-        MEMORYSTATUS memoryStatus{};
+    case MONITOR_MEMORY:
         memoryStatus.dwLength = sizeof memoryStatus;
         GlobalMemoryStatus(&memoryStatus);
         sample = static_cast<int8_t>(memoryStatus.dwMemoryLoad & 0xFF);
         break;
-    }
-    case MONITOR_BATTERY: {
-        SYSTEM_POWER_STATUS powerStatus{};
+    case MONITOR_BATTERY:
         GetSystemPowerStatus(&powerStatus);
         sample = static_cast<int8_t>(powerStatus.BatteryLifePercent);
         break;
-    }
     default: return;
     }
     historyRing[monitor][ringPosition[monitor]] = sample;

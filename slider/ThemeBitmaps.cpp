@@ -7,20 +7,37 @@ namespace slider {
 
 namespace {
 
+// ASCII only: a locale's case rules (a dotless i, say) must not decide
+// whether a name opens a device.
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    const auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (fold(a[i]) != fold(b[i])) return false;
+    return true;
+}
+
+std::string_view WithoutTrailingDotsAndSpaces(std::string_view name) {
+    while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.remove_suffix(1);
+    return name;
+}
+
 // Windows opens these names as devices in every folder, whatever follows
-// the first dot and with trailing spaces: opening a port has side effects.
+// the first dot and with trailing dots or spaces: opening a port has side
+// effects. CLOCK$ is one on the 9x family.
 bool NamesDevice(std::string_view name) {
-    static const char* const devices[] = {"CON",  "PRN",  "AUX",  "NUL",  "CLOCK$", "CONIN$", "CONOUT$",
-                                          "COM1", "COM2", "COM3", "COM4", "COM5",   "COM6",   "COM7",
-                                          "COM8", "COM9", "LPT1", "LPT2", "LPT3",   "LPT4",   "LPT5",
-                                          "LPT6", "LPT7", "LPT8", "LPT9"};
-    std::string_view stem = common::Part(name, 0, name.find('.'));
-    while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
-    // No device name is longer than CONOUT$.
-    const common::BoundedText<7> word(stem);
-    if (!word.whole()) return false;
+    static const char* const devices[] = {"CON",  "PRN",  "AUX",  "NUL",  "CLOCK$", "COM1", "COM2", "COM3",
+                                          "COM4", "COM5", "COM6", "COM7", "COM8",   "COM9", "LPT1", "LPT2",
+                                          "LPT3", "LPT4", "LPT5", "LPT6", "LPT7",   "LPT8", "LPT9"};
+    // The console's two names are devices only as the whole name (trailing
+    // dots and spaces fall away); "CONIN$.bmp" is an ordinary file.
+    static const char* const consoleNames[] = {"CONIN$", "CONOUT$"};
+    const std::string_view stem = WithoutTrailingDotsAndSpaces(common::Part(name, 0, name.find('.')));
     for (const char* device : devices)
-        if (lstrcmpiA(word.c_str(), device) == 0) return true;
+        if (SameNameIgnoringCase(stem, device)) return true;
+    const std::string_view whole = WithoutTrailingDotsAndSpaces(name);
+    for (const char* console : consoleNames)
+        if (SameNameIgnoringCase(whole, console)) return true;
     return false;
 }
 

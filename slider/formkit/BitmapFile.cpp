@@ -4,6 +4,7 @@
 #include "common/HeapObject.h"
 #include "common/PathText.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -125,9 +126,11 @@ std::optional<Header> ReadHeader(const Bytes& b) {
 // before it (pixels never reached keep colour 0). False when there is no
 // memory for the pixels.
 bool DecodeRunLength(const uint8_t* data, size_t size, int32_t width, int32_t rows, int bits,
-                     size_t stride, Bytes& pixels) {
+                     size_t stride, Bytes& pixels, uint64_t& steps) {
+    steps = 0;
     if (!pixels.allocate(stride * static_cast<size_t>(rows))) return false;
     const auto put = [&](int64_t x, int64_t y, uint8_t index) {
+        ++steps;
         if (x < 0 || x >= width || y < 0 || y >= rows) return;
         uint8_t& byte =
             pixels[static_cast<size_t>(y) * stride + static_cast<size_t>(bits == 8 ? x : x / 2)];
@@ -149,7 +152,10 @@ bool DecodeRunLength(const uint8_t* data, size_t size, int32_t width, int32_t ro
         const uint8_t count = data[at], value = data[at + 1];
         at += 2;
         if (count > 0) {  // an encoded run
-            for (int64_t n = 0; n < count; ++n) put(x + n, y, pixelOf(value, n));
+            // Cut at the row end: what lies past it is dropped anyway, and
+            // a file of long runs must cost its picture, not 255 steps a run.
+            const int64_t inRow = std::min<int64_t>(count, std::max<int64_t>(width - x, 0));
+            for (int64_t n = 0; n < inRow; ++n) put(x + n, y, pixelOf(value, n));
             x += count;
             continue;
         }
@@ -179,7 +185,10 @@ bool DecodeRunLength(const uint8_t* data, size_t size, int32_t width, int32_t ro
 
 }  // namespace
 
-common::UniqueBitmap ReadBitmapFile(std::string_view path) {
+common::UniqueBitmap ReadBitmapFile(std::string_view path) { return ReadBitmapFile(path, nullptr); }
+
+common::UniqueBitmap ReadBitmapFile(std::string_view path, uint64_t* pixelSteps) {
+    if (pixelSteps) *pixelSteps = 0;
     const auto bytes = ReadWholeFile(path);
     if (!bytes) return {};
     const auto header = ReadHeader(*bytes);
@@ -197,8 +206,9 @@ common::UniqueBitmap ReadBitmapFile(std::string_view path) {
         // The data ends where its stated size says, or at the end of the file.
         size_t size = bytes->size() - offset;
         if (info.biSizeImage != 0 && info.biSizeImage < size) size = info.biSizeImage;
+        uint64_t uncounted = 0;
         if (!DecodeRunLength(pixels, size, info.biWidth, static_cast<int32_t>(rows), info.biBitCount,
-                             static_cast<size_t>(stride), decoded))
+                             static_cast<size_t>(stride), decoded, pixelSteps ? *pixelSteps : uncounted))
             return {};
         pixels = decoded.data();
         info.biCompression = BI_RGB;

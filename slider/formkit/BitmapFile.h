@@ -4,6 +4,7 @@
 
 #include "common/Raii.h"
 
+#include <cstdint>
 #include <string_view>
 
 namespace formkit {
@@ -15,5 +16,8 @@ namespace formkit {
 // A path beyond the system's limit, or memory that cannot be had for the
 // file, gives an empty owner too.
 common::UniqueBitmap ReadBitmapFile(std::string_view path);
+// The same, also giving the number of pixel steps the run-length decoder
+// took (0 for an uncompressed file): the work a hostile file can cause.
+common::UniqueBitmap ReadBitmapFile(std::string_view path, uint64_t* pixelSteps);
 
 }  // namespace formkit

@@ -8,14 +8,23 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
 
-class VersionResource : public ::testing::TestWithParam<const char*> {};
+// Each plug-in names its maker in the description it gives Tesselon; the
+// copyright is the release licence's holder.
+struct Plugin {
+    const char* name;
+    const char* company;
+};
+void PrintTo(const Plugin& plugin, std::ostream* out) { *out << plugin.name; }
+
+class VersionResource : public ::testing::TestWithParam<Plugin> {};
 
 TEST_P(VersionResource, CarriesTheReleaseVersionAndItsNames) {
-    const std::string name = GetParam();
+    const std::string name = GetParam().name;
     const testsupport::VersionInfo info(testsupport::PluginDirectory() + "\\" + name + ".dll");
     ASSERT_TRUE(info.present()) << name << ".dll has no version resource";
 
@@ -31,19 +40,21 @@ TEST_P(VersionResource, CarriesTheReleaseVersionAndItsNames) {
     EXPECT_EQ(info.translation(), std::make_pair(WORD{0x0409}, WORD{1200}));
 
     const std::pair<std::string, std::string> strings[] = {
-        {"CompanyName", "Halvane"},
+        {"CompanyName", GetParam().company},
         {"FileVersion", TS_VERSION_TEXT},
         {"InternalName", name},
         {"OriginalFilename", name + ".dll"},
         {"ProductName", name},
         {"ProductVersion", TS_VERSION_TEXT},
-        {"LegalCopyright", "Copyright (C) Halvane"},
+        {"LegalCopyright", "Copyright (C) the Tesselon plug-ins authors"},
     };
     for (const auto& [key, value] : strings) EXPECT_EQ(info.text(key), value) << key;
     const std::string description = info.text("FileDescription");
     EXPECT_EQ(description.rfind(name + ": ", 0), 0u) << description;
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugins, VersionResource, ::testing::Values("Meterra", "Sliderra"));
+INSTANTIATE_TEST_SUITE_P(Plugins, VersionResource,
+                         ::testing::Values(Plugin{"Meterra", "Halvane"}, Plugin{"Sliderra", "Quenby"}),
+                         [](const ::testing::TestParamInfo<Plugin>& info) { return info.param.name; });
 
 }  // namespace

@@ -3,7 +3,8 @@
 // poll ticks, the configuration dialog and TSUninit. After each run, with
 // injection off, the table holds exactly the live meters (one redraw request
 // per live meter per tick), a later meter draws its bar, and nothing the DLL
-// made is left behind.
+// made is left behind. A source read that fails without writing repeats the
+// last value read.
 #include "meter/MeterDialogIds.h"
 #include "meter/MeterSettings.h"
 #include "tests/meter/DialogDriver.h"
@@ -13,9 +14,17 @@
 #include "tests/support/FailureInjection.h"
 #include "tests/support/Fuzz.h"
 #include "tests/support/HostWindow.h"
+#include "tests/support/ImportTable.h"
+#include "tests/support/PluginLibrary.h"
+
+#include <pdh.h>
+#include <pdhmsg.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -204,5 +213,133 @@ TEST_F(MeterInjection, TheConfigurationDialogSurvivesEveryFailure) {
         testsupport::FamiliesBesideThreadLibrary());
     testsupport::PrintInjectionRuns("configuration dialog", runs);
 }
+
+// The sources a meter reads, put in front of the DLL through its imports:
+// each answers the set value, or fails the way the platform does, leaving its
+// output record untouched.
+struct FakeSource {
+    bool fails = false;
+    BYTE value = 0;
+    int calls = 0;
+};
+FakeSource source;
+
+BOOL WINAPI FakeGetSystemPowerStatus(LPSYSTEM_POWER_STATUS status) {
+    ++source.calls;
+    if (source.fails) {
+        SetLastError(ERROR_GEN_FAILURE);
+        return FALSE;
+    }
+    *status = SYSTEM_POWER_STATUS{};
+    status->ACLineStatus = 0;
+    status->BatteryFlag = 1;
+    status->BatteryLifePercent = source.value;
+    return TRUE;
+}
+
+PDH_STATUS WINAPI FakePdhGetFormattedCounterValue(PDH_HCOUNTER, DWORD, LPDWORD,
+                                                  PPDH_FMT_COUNTERVALUE value) {
+    ++source.calls;
+    if (source.fails) return PDH_INVALID_DATA;
+    value->CStatus = PDH_CSTATUS_VALID_DATA;
+    value->longValue = source.value;
+    return ERROR_SUCCESS;
+}
+
+// The counter library is loaded by name at run time: its formatting call is
+// reached through the DLL's GetProcAddress.
+FARPROC(WINAPI* realGetProcAddress)(HMODULE, LPCSTR) = nullptr;
+FARPROC WINAPI FakeGetProcAddress(HMODULE module, LPCSTR name) {
+    if (!IS_INTRESOURCE(name) && std::strcmp(name, "PdhGetFormattedCounterValue") == 0)
+        return reinterpret_cast<FARPROC>(&FakePdhGetFormattedCounterValue);
+    return realGetProcAddress(module, name);
+}
+
+class MeterFailedRead : public ::testing::TestWithParam<int32_t> {
+protected:
+    void SetUp() override { mainWindow = std::make_unique<testsupport::HostWindow>(); }
+    void TearDown() override { mainWindow.reset(); }
+    std::unique_ptr<testsupport::HostWindow> mainWindow;
+};
+
+// A battery that read 80 % keeps showing 80 % when one read fails; a failed
+// read right after a meter's TSInit shows 0, the records being zeroed there.
+TEST_P(MeterFailedRead, RepeatsThePreviousSampleAndZeroAfterTsInit) {
+    const int32_t monitor = GetParam();
+    testsupport::PluginLibrary meterra("Meterra");
+    ASSERT_TRUE(meterra.loaded());
+    void* realPower = testsupport::PatchImport(meterra.module(), "GetSystemPowerStatus",
+                                               reinterpret_cast<void*>(&FakeGetSystemPowerStatus));
+    realGetProcAddress = reinterpret_cast<FARPROC(WINAPI*)(HMODULE, LPCSTR)>(testsupport::PatchImport(
+        meterra.module(), "GetProcAddress", reinterpret_cast<void*>(&FakeGetProcAddress)));
+    ASSERT_NE(realPower, nullptr) << "Meterra imports GetSystemPowerStatus";
+    ASSERT_NE(realGetProcAddress, nullptr) << "Meterra imports GetProcAddress";
+    source = FakeSource{};
+
+    // A bar 100 pixels wide: its length in pixels is the sample.
+    MeterSettings settings{};
+    meterra.defaults(nullptr, &settings);
+    settings.monitor = monitor;
+    settings.style = meter::STYLE_HORIZONTAL_BAR;
+    settings.width = 100;
+    settings.height = 10;
+    settings.showLabel = 0;
+    settings.backColor = kBack;
+    settings.meterColor = kMeter;
+    host::HostObject object{};
+    object.id = 1;
+    object.width = 100;
+    object.height = 10;
+    testsupport::DibCanvas canvas(100, 10);
+    object.dc = host::WordFromHandle(canvas.dc());
+    const auto drawnBar = [&] {
+        const int callsBefore = source.calls;
+        canvas.fill(RGB(1, 2, 3));
+        EXPECT_EQ(meterra.drawMsg(&object, &settings), 1);
+        EXPECT_EQ(source.calls, callsBefore + 1) << "one read per draw";
+        return canvas.count(kMeter, 0, 5, 100, 6);
+    };
+    ASSERT_EQ(meterra.init(&object, &settings), 1);
+
+    const struct {
+        const char* step;
+        bool fails;
+        BYTE value;
+        bool initOther;  // another meter's TSInit comes first
+        int bar;
+    } steps[] = {
+        {"a read of 80", false, 80, false, 80},
+        {"a failed read after 80", true, 0, false, 80},
+        {"a second failed read", true, 0, false, 80},
+        {"a read of 35", false, 35, false, 35},
+        {"a failed read after another meter's TSInit", true, 0, true, 0},
+        {"a read of 60", false, 60, false, 60},
+        {"a failed read after 60", true, 0, false, 60},
+    };
+    MeterSettings other = settings;
+    other.monitor = meter::MONITOR_MEMORY;
+    host::HostObject otherObject = object;
+    otherObject.id = 2;
+    for (const auto& step : steps) {
+        if (step.initOther) {
+            EXPECT_EQ(meterra.init(&otherObject, &other), 1);
+            EXPECT_EQ(meterra.uninit(&otherObject, &other), 1);
+        }
+        source.fails = step.fails;
+        source.value = step.value;
+        EXPECT_EQ(drawnBar(), step.bar) << step.step;
+    }
+    EXPECT_EQ(meterra.uninit(&object, &settings), 1);
+    testsupport::PatchImport(meterra.module(), "GetSystemPowerStatus", realPower);
+    testsupport::PatchImport(meterra.module(), "GetProcAddress",
+                             reinterpret_cast<void*>(realGetProcAddress));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, MeterFailedRead,
+                         ::testing::Values(meter::MONITOR_CPU, meter::MONITOR_BATTERY),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                             return info.param == meter::MONITOR_CPU ? "CounterFormatting"
+                                                                     : "PowerStatus";
+                         });
 
 }  // namespace

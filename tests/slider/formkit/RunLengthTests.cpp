@@ -2,6 +2,7 @@
 // a well-formed one draws exactly the picture of its uncompressed twin; a
 // damaged one draws what was decoded before the damage, clipped to the
 // bitmap, and is never read past its end.
+#include "slider/formkit/BitmapFile.h"
 #include "slider/formkit/Canvas.h"
 #include "slider/formkit/Picture.h"
 
@@ -201,6 +202,48 @@ TEST(RunLength, DamagedFilesDrawWhatWasDecodedClippedToTheBitmap) {
             Drawn(BitmapFile(6, 3, c.bits, c.bits == 8 ? BI_RLE8 : BI_RLE4, c.data), 6, 3, &loaded);
         ASSERT_TRUE(loaded) << c.what;
         EXPECT_EQ(drawn, Colours(c.rows)) << c.what;
+    }
+}
+
+// Runs far longer than their row: the picture is the row filled, and the
+// decoder's work is bounded by the picture's pixels, not by the run lengths.
+TEST(RunLength, LongRunsCostNoMoreStepsThanThePicturesPixels) {
+    const auto repeated = [](const std::string& pair, int times, const std::string& end) {
+        std::string data;
+        for (int i = 0; i < times; ++i) data += pair;
+        return data + end;
+    };
+    const struct {
+        const char* what;
+        int bits;
+        std::string data;
+        std::vector<std::vector<int>> rows;
+    } cases[] = {
+        {"RLE8 rows of 2000 runs of 255",
+         8,
+         repeated(repeated(Bytes({255, 1}), 2000, Bytes({0, 0})), 3, Bytes({0, 1})),
+         {{1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1}}},
+        {"RLE4 rows of 2000 runs of 255",
+         4,
+         repeated(repeated(Bytes({255, 0x12}), 2000, Bytes({0, 0})), 3, Bytes({0, 1})),
+         {{1, 2, 1, 2, 1, 2}, {1, 2, 1, 2, 1, 2}, {1, 2, 1, 2, 1, 2}}},
+        {"RLE8 runs of 255 after a delta past the row end",
+         8,
+         Bytes({6, 3, 0, 0, 6, 3, 0, 0, 0, 2, 9, 0}) + repeated(Bytes({255, 2}), 3000, Bytes({0, 1})),
+         {{0, 0, 0, 0, 0, 0}, {3, 3, 3, 3, 3, 3}, {3, 3, 3, 3, 3, 3}}},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = BitmapFile(6, 3, c.bits, c.bits == 8 ? BI_RLE8 : BI_RLE4, c.data);
+        bool loaded = false;
+        EXPECT_EQ(Drawn(bytes, 6, 3, &loaded), Colours(c.rows)) << c.what;
+        EXPECT_TRUE(loaded) << c.what;
+        formkittest::TempFolder folder;
+        folder.write("long.bmp", bytes);
+        uint64_t steps = 0;
+        EXPECT_TRUE(static_cast<bool>(formkit::ReadBitmapFile(folder.path("long.bmp"), &steps)))
+            << c.what;
+        EXPECT_GT(steps, 0u) << c.what;
+        EXPECT_LE(steps, 6u * 3u) << c.what;
     }
 }
 
