@@ -242,7 +242,8 @@ TEST_F(Lifecycle, TheEndOfTheProcessDoesNotWaitForTheThreadTheSystemEnded) {
     const DWORD idleMs = MillisecondsToEnd(idle), watchingMs = MillisecondsToEnd(watching);
     std::printf("process end: %lu ms with a watched object, %lu ms without a thread\n",
                 static_cast<unsigned long>(watchingMs), static_cast<unsigned long>(idleMs));
-    EXPECT_LT(watchingMs, idleMs + 2000) << "the stop waited its 2000 ms for a thread already gone";
+    // Half the stop's limit: room for two processes' own spread, none for the wait.
+    EXPECT_LT(watchingMs, idleMs + 1000) << "the stop waited its 2000 ms for a thread already gone";
 }
 
 // A host scanning its plug-in folder loads each DLL and unloads it without a
