@@ -30,7 +30,8 @@ PollMarker::PollMarker(HMODULE trashwatch) : module_(trashwatch), real_(nullptr)
     testThread = GetCurrentThreadId();
     pauses = 0;
     realWait = reinterpret_cast<WaitFn>(reinterpret_cast<void*>(&WaitForSingleObject));
-    real_ = testsupport::PatchImport(module_, "WaitForSingleObject", reinterpret_cast<void*>(&MarkedWait));
+    real_ =
+        testsupport::PatchImport(module_, "WaitForSingleObject", reinterpret_cast<void*>(&MarkedWait));
 }
 
 PollMarker::~PollMarker() {

@@ -46,7 +46,8 @@ public:
         const uint16_t first = get<uint16_t>();
         if (first == 0xFFFF) return "#" + std::to_string(get<uint16_t>());
         std::string text;
-        for (uint16_t c = first; c != 0 && at_ <= size_; c = get<uint16_t>()) text += static_cast<char>(c);
+        for (uint16_t c = first; c != 0 && at_ <= size_; c = get<uint16_t>())
+            text += static_cast<char>(c);
         return text;
     }
     void alignTo4() { at_ = (at_ + 3) & ~size_t{3}; }
@@ -185,9 +186,10 @@ TEST_F(WatcherTemplates, ThePropertiesDialogHoldsExactlyItsControlsInCreationOrd
 TEST_F(WatcherTemplates, StringOneIsTheStatusSentencesFormat) {
     char text[256] = {};
     EXPECT_GT(LoadStringA(trashwatch.module(), 1, text, sizeof text), 0);
-    EXPECT_STREQ(text,
-                 "All local bins are currently holding %g megabytes of data in %i object(s), which is %i "
-                 "percent of your critical limit and %i percent of your warning limit.");
+    EXPECT_STREQ(
+        text,
+        "All local bins are currently holding %g megabytes of data in %i object(s), which is %i "
+        "percent of your critical limit and %i percent of your warning limit.");
 }
 
 }  // namespace

@@ -14,13 +14,10 @@ namespace trashtest {
 using recyclewatch::RecycleWatchSettings;
 using testsupport::GuardedBlock;
 
-WatcherTraffic::WatcherTraffic(testsupport::PluginLibrary& trashwatch, HWND hostWindow, TrashFolder& trash,
-                               std::mt19937& random, TrafficPlan plan, TrafficHooks hooks)
-    : trashwatch_(trashwatch),
-      host_(hostWindow),
-      trash_(trash),
-      random_(random),
-      plan_(std::move(plan)),
+WatcherTraffic::WatcherTraffic(testsupport::PluginLibrary& trashwatch, HWND hostWindow,
+                               TrashFolder& trash, std::mt19937& random, TrafficPlan plan,
+                               TrafficHooks hooks)
+    : trashwatch_(trashwatch), host_(hostWindow), trash_(trash), random_(random), plan_(std::move(plan)),
       hooks_(std::move(hooks)) {}
 
 WatcherTraffic::~WatcherTraffic() {
@@ -60,7 +57,8 @@ host::HostObject WatcherTraffic::object(int32_t id) {
 void WatcherTraffic::watch(RecycleWatchSettings& settings) {
     const int32_t id = nextId_++;
     host::HostObject o = object(id);
-    if (hooks_.call("TSInit", id, [&] { return trashwatch_.init(&o, &settings); }) == 1) live_[id] = nullptr;
+    if (hooks_.call("TSInit", id, [&] { return trashwatch_.init(&o, &settings); }) == 1)
+        live_[id] = nullptr;
 }
 
 void WatcherTraffic::unwatch(int32_t id) {
@@ -136,7 +134,8 @@ void WatcherTraffic::step() {
     case 5: {
         int32_t size = 0, kind = 0;
         const char* text = nullptr;
-        hooks_.call("TSGetPluginInfo", 0, [&] { return trashwatch_.getPluginInfo(&size, &text, &kind); });
+        hooks_.call("TSGetPluginInfo", 0,
+                    [&] { return trashwatch_.getPluginInfo(&size, &text, &kind); });
         break;
     }
     case 6: binStep(); break;
@@ -158,7 +157,8 @@ void WatcherTraffic::step() {
 void WatcherTraffic::configure() {
     const int32_t id = !live_.empty() && chance(2) ? live_.begin()->first : nextId_++;
     const unsigned answer = below(3);
-    const std::string interval = plan_.checkIntervals[below(static_cast<unsigned>(plan_.checkIntervals.size()))];
+    const std::string interval =
+        plan_.checkIntervals[below(static_cast<unsigned>(plan_.checkIntervals.size()))];
     const std::string critical = std::to_string(below(5));
     const bool notify = chance(2);
     std::unique_ptr<GuardedBlock> block = newBlock();
