@@ -1,7 +1,10 @@
 #include "tests/recyclewatch/DialogDriver.h"
 
 #include "recyclewatch/PropertiesIds.h"
+#include "tests/support/Deadline.h"
 #include "tests/support/HostWindow.h"
+
+#include <gtest/gtest.h>
 
 namespace trashtest {
 
@@ -31,18 +34,28 @@ std::vector<HWND> FindAllPropertiesDialogs() {
     return found;
 }
 
+LRESULT SendToControl(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+    DWORD_PTR answer = 0;
+    const auto limit = static_cast<UINT>(testsupport::ScaledWait().count());
+    if (!SendMessageTimeoutA(GetDlgItem(dialog, id), message, wParam, lParam, SMTO_NORMAL, limit,
+                             &answer))
+        ADD_FAILURE() << "control " << id << " of the properties dialog did not answer message 0x"
+                      << std::hex << message << " (error " << std::dec << GetLastError() << ")";
+    return static_cast<LRESULT>(answer);
+}
+
 std::string ControlText(HWND dialog, int id) {
     char text[512] = {};
-    GetDlgItemTextA(dialog, id, text, sizeof text);
+    SendToControl(dialog, id, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
     return text;
 }
 
 void SetControlText(HWND dialog, int id, const std::string& text) {
-    SetDlgItemTextA(dialog, id, text.c_str());
+    SendToControl(dialog, id, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 void SetChecked(HWND dialog, int id, bool checked) {
-    SendDlgItemMessageA(dialog, id, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendToControl(dialog, id, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void Press(HWND dialog, int id) {
@@ -57,24 +70,26 @@ DialogView ReadDialog(HWND dialog) {
     view.refreshInterval = ControlText(dialog, IDC_REFRESH_INTERVAL);
     view.criticalLimit = ControlText(dialog, IDC_CRITICAL_LIMIT);
     view.warningLimit = ControlText(dialog, IDC_WARNING_LIMIT);
-    view.notifyCritical =
-        SendDlgItemMessageA(dialog, IDC_NOTIFY_CRITICAL, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    view.notifyWarning =
-        SendDlgItemMessageA(dialog, IDC_NOTIFY_WARNING, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    view.notifyCritical = SendToControl(dialog, IDC_NOTIFY_CRITICAL, BM_GETCHECK) == BST_CHECKED;
+    view.notifyWarning = SendToControl(dialog, IDC_NOTIFY_WARNING, BM_GETCHECK) == BST_CHECKED;
     return view;
 }
 
-DialogDriver::DialogDriver(std::function<void(HWND)> script, DWORD waitMs)
-    : thread_([this, script, waitMs] {
-          const DWORD start = GetTickCount();
+DialogDriver::DialogDriver(std::function<void(HWND)> script)
+    : thread_([this, script] {
           HWND dialog = nullptr;
-          while (!(dialog = FindPropertiesDialog()) && GetTickCount() - start < waitMs) Sleep(10);
+          testsupport::WaitWithoutPumping("the properties dialog, or TSConfig's return without one",
+                                          [&] {
+                                              dialog = FindPropertiesDialog();
+                                              return dialog != nullptr || configReturned_.load();
+                                          });
           if (!dialog) return;
           sawDialog_ = true;
           script(dialog);
       }) {}
 
 DialogDriver::~DialogDriver() {
+    configReturned_ = true;
     if (thread_.joinable()) thread_.join();
 }
 

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
@@ -19,6 +20,9 @@ struct DialogView {
     bool notifyWarning = false;
 };
 
+// Every message to the dialog waits for its answer under the one deadline:
+// a dialog that does not answer fails the test instead of losing the message.
+LRESULT SendToControl(HWND dialog, int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 DialogView ReadDialog(HWND dialog);
 std::string ControlText(HWND dialog, int id);
 void SetControlText(HWND dialog, int id, const std::string& text);
@@ -26,18 +30,22 @@ void SetChecked(HWND dialog, int id, bool checked);
 // Presses OK (IDOK) or Cancel (IDCANCEL) the way a click on the button does.
 void Press(HWND dialog, int id);
 
+// Lives as long as one TSConfig call: made before it, destroyed once it has
+// returned. A dialog that never came up (one that cannot open ends TSConfig
+// by itself) ends the wait then; sawDialog() tells which happened.
 class DialogDriver {
 public:
     // The script runs once the dialog is up; it must end the dialog.
-    explicit DialogDriver(std::function<void(HWND dialog)> script, DWORD waitMs = 10000);
-    ~DialogDriver();  // waits for the script
+    explicit DialogDriver(std::function<void(HWND dialog)> script);
+    ~DialogDriver();  // TSConfig has returned: stops looking, waits for the script
     DialogDriver(const DialogDriver&) = delete;
     DialogDriver& operator=(const DialogDriver&) = delete;
 
     bool sawDialog() const { return sawDialog_; }
 
 private:
-    bool sawDialog_ = false;
+    std::atomic<bool> configReturned_{false};
+    std::atomic<bool> sawDialog_{false};
     std::thread thread_;
 };
 

@@ -4,12 +4,13 @@
 #include "recyclewatch/PropertiesIds.h"
 #include "tests/recyclewatch/DialogDriver.h"
 #include "tests/recyclewatch/WatcherFixture.h"
+#include "tests/support/ImportTable.h"
 
 #include <commctrl.h>
+#include <shlobj.h>
 
+#include <atomic>
 #include <cstring>
-
-using namespace std::chrono_literals;
 
 namespace recyclewatch {
 // For the assertions: blocks compare and print word by word.
@@ -42,17 +43,14 @@ protected:
     // TSConfig for the object with this id over the block, while the action
     // plays the user; returns what the dialog showed when it came up.
     DialogView configure(int32_t id, RecycleWatchSettings& settings,
-                         const std::function<void(HWND)>& act, HWND owner = nullptr,
-                         DWORD waitMs = 10000) {
+                         const std::function<void(HWND)>& act, HWND owner = nullptr) {
         DialogView shown;
         int32_t result = 0;
         {
-            DialogDriver driver(
-                [&](HWND dialog) {
-                    shown = ReadDialog(dialog);
-                    act(dialog);
-                },
-                waitMs);
+            DialogDriver driver([&](HWND dialog) {
+                shown = ReadDialog(dialog);
+                act(dialog);
+            });
             host::HostObject object = objectWithId(id);
             result = trashwatch->config(&object, &settings, owner);
         }  // the driver has finished here
@@ -148,6 +146,36 @@ TEST_F(Dialog, TheStatusSentenceShowsTheBinMeasuredAsTheDialogOpens) {
     EXPECT_EQ(shown.status, Sentence("0", 3, 0, 0));
 }
 
+// Wine's bin items carry no size: the library's own look-up of an item's
+// find data is answered here with half a megabyte per item.
+HRESULT WINAPI HalfMegabyteItems(IShellFolder*, LPCITEMIDLIST, int format, void* data, int size) {
+    if (format != SHGDFIL_FINDDATA || size < static_cast<int>(sizeof(WIN32_FIND_DATAA)))
+        return E_INVALIDARG;
+    WIN32_FIND_DATAA found{};
+    found.nFileSizeLow = 1 << 19;
+    std::memcpy(data, &found, sizeof found);
+    return S_OK;
+}
+
+TEST_F(Dialog, TheStatusSentenceWeighsTheBinAgainstTheObjectsLimits) {
+    void* real = testsupport::PatchImport(trashwatch->module(), "SHGetDataFromIDListA",
+                                          reinterpret_cast<void*>(&HalfMegabyteItems));
+    ASSERT_NE(real, nullptr);
+    trash.addMany(3);
+    struct Case {
+        uint32_t critical, warning;
+        int criticalPercent, warningPercent;
+    };
+    const Case cases[] = {{10, 2, 15, 75}, {1, 3, 150, 50}, {0, 1, 0, 150}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "limits " << c.critical << " and " << c.warning);
+        RecycleWatchSettings settings = Block(4, 16, 1, 1, c.critical, c.warning);
+        const DialogView shown = configure(2, settings, [](HWND dialog) { Press(dialog, IDCANCEL); });
+        EXPECT_EQ(shown.status, Sentence("1.5", 3, c.criticalPercent, c.warningPercent));
+    }
+    testsupport::PatchImport(trashwatch->module(), "SHGetDataFromIDListA", real);
+}
+
 // The sentence's number is written by the system's C runtime, whose
 // exponents have three digits; the sentence keeps two, as C writes them.
 TEST_F(Dialog, TheStatusSentenceWritesTheMegabytesAsCDoes) {
@@ -181,16 +209,16 @@ TEST_F(Dialog, TheArrowsStepWithinTheirRangesAndTypingIsNotLimited) {
         std::string afterUpAtTop, afterDownAtTop, afterDownAtBottom;
     } seen[4];
     auto key = [](HWND dialog, int id, WPARAM virtualKey) {
-        SendDlgItemMessageA(dialog, id, WM_KEYDOWN, virtualKey, 0);
-        SendDlgItemMessageA(dialog, id, WM_KEYUP, virtualKey, 0);
+        SendToControl(dialog, id, WM_KEYDOWN, virtualKey);
+        SendToControl(dialog, id, WM_KEYUP, virtualKey);
     };
     RecycleWatchSettings settings = Block(4, 16, 0, 0, 0, 0);
     configure(2, settings, [&](HWND dialog) {
         for (int i = 0; i < 4; ++i) {
             const Spin& s = spins[i];
-            seen[i].buddy = GetDlgCtrlID(
-                reinterpret_cast<HWND>(SendDlgItemMessageA(dialog, s.spin, UDM_GETBUDDY, 0, 0)));
-            const LRESULT range = SendDlgItemMessageA(dialog, s.spin, UDM_GETRANGE, 0, 0);
+            seen[i].buddy =
+                GetDlgCtrlID(reinterpret_cast<HWND>(SendToControl(dialog, s.spin, UDM_GETBUDDY)));
+            const LRESULT range = SendToControl(dialog, s.spin, UDM_GETRANGE);
             seen[i].minimum = static_cast<short>(HIWORD(range));
             seen[i].maximum = static_cast<short>(LOWORD(range));
             SetControlText(dialog, s.buddy, std::to_string(s.maximum));
@@ -217,19 +245,33 @@ TEST_F(Dialog, TheArrowsStepWithinTheirRangesAndTypingIsNotLimited) {
     EXPECT_EQ(settings.warningLimit, 250u);
 }
 
+// Counts the notifications dispatched to the host window, for a thread that
+// may not read the window's record while the dialog's loop adds to it.
+std::atomic<int> dispatchedNotifications{0};
+WNDPROC hostWindowProc = nullptr;
+LRESULT CALLBACK CountingHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == host::kObjectNotification) ++dispatchedNotifications;
+    return CallWindowProcA(hostWindowProc, window, message, wParam, lParam);
+}
+
 TEST_F(Dialog, NotificationsKeepArrivingWhileTheDialogIsOpen) {
     trash.addMany(2);
     RecycleWatchSettings watched = settingsWith(1);
+    mark();
     watch(1, watched);
-    testsupport::PumpMessages(200ms);
-    mainWindow->clear();
+    waitSinceMark(2);  // the first poll's, dispatched here
+    hostWindowProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+        mainWindow->handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingHostProc)));
     RecycleWatchSettings settings = Block(1, 16, 0, 0, 0, 0);
     configure(1, settings, [](HWND dialog) {
-        Sleep(2500);
+        // Later polls': nothing but the dialog's own loop dispatches now.
+        dispatchedNotifications = 0;
+        testsupport::WaitWithoutPumping("two notifications dispatched by the dialog's loop",
+                                        [] { return dispatchedNotifications.load() >= 2; });
         Press(dialog, IDCANCEL);
     });
-    // Nothing was pumped here: the dialog's own loop dispatched them.
-    EXPECT_GE(mainWindow->messagesOf(host::kObjectNotification).size(), 2u);
+    SetWindowLongPtrA(mainWindow->handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(hostWindowProc));
+    EXPECT_GE(dispatchedNotifications.load(), 2);
     unwatch(1);
 }
 
@@ -266,18 +308,18 @@ TEST_F(Dialog, TwoOpenDialogsEachWriteOnlyTheirOwnBlock) {
     bool sawBoth = false;
     configure(1, outer, [&](HWND first) {
         PostMessageA(opener, kOpenSecond, 0, 0);
-        const DWORD start = GetTickCount();
         HWND later = nullptr;
-        while (!later && GetTickCount() - start < 10000) {
+        testsupport::WaitWithoutPumping("the second dialog, over the inner block", [&] {
             for (HWND dialog : FindAllPropertiesDialogs())
                 if (dialog != first && ControlText(dialog, IDC_CRITICAL_LIMIT) == "22") later = dialog;
-            if (!later) Sleep(10);
-        }
+            return later != nullptr;
+        });
         sawBoth = later != nullptr && ControlText(first, IDC_CRITICAL_LIMIT) == "11";
         if (later) {
             SetControlText(later, IDC_CRITICAL_LIMIT, "222");
             Press(later, IDOK);
-            while (IsWindow(later) && GetTickCount() - start < 10000) Sleep(10);
+            testsupport::WaitWithoutPumping("the second dialog to close",
+                                            [&] { return !IsWindow(later); });
         }
         SetControlText(first, IDC_CRITICAL_LIMIT, "111");
         Press(first, IDOK);
@@ -298,7 +340,7 @@ TEST_F(Dialog, ADialogThatCannotOpenCountsAsCancelled) {
             opened = true;
             Press(dialog, IDOK);
         },
-        reinterpret_cast<HWND>(static_cast<intptr_t>(0x7ffe1234)), 1500);
+        reinterpret_cast<HWND>(static_cast<intptr_t>(0x7ffe1234)));
     EXPECT_FALSE(opened) << "no dialog over an owner that is not a window";
     EXPECT_EQ(settings, Block(3, 4, 0, 0, 5, 6));
     EXPECT_EQ(currentIntervals().checkInterval, 4u);

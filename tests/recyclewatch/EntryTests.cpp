@@ -1,12 +1,16 @@
 // Trashwatch's exports, description, defaults, table limits and version
 // resource, through the real DLL.
+#include "tests/recyclewatch/PollMarker.h"
 #include "tests/recyclewatch/WatcherFixture.h"
 #include "tests/support/Fuzz.h"
+#include "tests/support/ResourceCounts.h"
 #include "tests/support/VersionInfo.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace trashtest {
 namespace {
@@ -100,6 +104,54 @@ TEST_F(Entries, TheTableTakesFourObjectsAndRefusesTheFifth) {
     EXPECT_EQ(trashwatch->init(&object, nullptr), 0);
     EXPECT_EQ(trashwatch->uninit(nullptr, nullptr), 1);
     for (int32_t id = 1; id <= 5; ++id) unwatch(id);
+}
+
+// The watcher draws nothing, but its entry points, its thread's polls (COM,
+// the shell) and the command make kernel handles and may make GDI objects.
+// The counts are taken as the thread begins a pause, when a poll holds
+// nothing any more; a first round makes what is made once per process.
+TEST_F(Entries, AThousandCallsLeaveNoHandleAndNoGdiObjectBehind) {
+    const PollMarker marker(trashwatch->module());
+    ASSERT_TRUE(marker.patched());
+    trash.addMany(3);
+    RecycleWatchSettings anchor = settingsWith(1);
+    ASSERT_EQ(watch(1, anchor), 1);
+    int32_t nextId = 2;
+    auto call = [&](int i) {
+        RecycleWatchSettings settings = settingsWith(1, 1, 1);
+        int32_t size = 0, kind = 0;
+        const char* text = nullptr;
+        switch (i % 5) {
+        case 0: trashwatch->defaults(nullptr, &settings); break;
+        case 1: trashwatch->getPluginInfo(&size, &text, &kind); break;
+        case 2: watch(nextId, settings); break;
+        case 3: unwatch(nextId++); break;
+        default:
+            if (i % 100 == 4) {
+                trashwatch->command(nullptr, nullptr);
+                trash.add("again" + std::to_string(i));
+            }
+            break;
+        }
+    };
+    auto countsAtAPause = [&] {
+        const long pauses = PollMarker::Pauses();
+        testsupport::WaitFor("the thread's next pause", [&] { return PollMarker::Pauses() > pauses; });
+        return std::make_pair(testsupport::HandleCount(), testsupport::CountGdiObjects().all);
+    };
+    for (int i = 0; i < 100; ++i) call(i);
+    countsAtAPause();  // a poll after the command, too
+    const auto before = countsAtAPause();
+    const int calls = testsupport::ScaledCount(1000);
+    for (int i = 0; i < calls; ++i) call(i);
+    countsAtAPause();
+    const auto after = countsAtAPause();
+    std::printf("%d calls: %lu -> %lu handles, %lu -> %lu GDI objects\n", calls,
+                static_cast<unsigned long>(before.first), static_cast<unsigned long>(after.first),
+                static_cast<unsigned long>(before.second), static_cast<unsigned long>(after.second));
+    EXPECT_EQ(after.first, before.first) << "kernel handles";
+    EXPECT_EQ(after.second, before.second) << "GDI objects";
+    unwatch(1);
 }
 
 TEST_F(Entries, CarriesItsVersionResource) {

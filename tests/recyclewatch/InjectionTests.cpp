@@ -5,12 +5,14 @@
 // objects, in table order, and nothing the DLL made is left behind.
 #include "tests/recyclewatch/DialogDriver.h"
 #include "tests/recyclewatch/TrashFolder.h"
+#include "tests/support/Deadline.h"
 #include "tests/support/FailureInjection.h"
 #include "tests/support/Fuzz.h"
 #include "tests/support/HostWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -42,31 +44,43 @@ protected:
         object.id = id;
         return object;
     }
-    // The ids of the first poll's change notifications after now.
-    std::vector<int32_t> nextFilledPoll(size_t expected) {
-        testsupport::PumpUntil(
-            [&] { return mainWindow->messagesOf(host::kObjectNotification).size() >= expected; },
-            std::chrono::milliseconds(1500));
-        std::vector<int32_t> ids;
-        for (const auto& message : mainWindow->messagesOf(host::kObjectNotification)) {
-            if (ids.size() == expected) break;
-            if (message.wParam == kFilled) ids.push_back(static_cast<int32_t>(message.lParam));
-        }
-        return ids;
+    size_t filledPosts() const {
+        size_t count = 0;
+        for (const auto& message : mainWindow->messagesOf(host::kObjectNotification))
+            if (message.wParam == kFilled) ++count;
+        return count;
+    }
+    // The first poll's notifications, or the failure that may have kept it
+    // from posting them.
+    void waitForFirstPollUnlessFailed(size_t objects) {
+        testsupport::WaitFor("the first poll's notifications, or the injected failure",
+                             [&] { return filledPosts() >= 2 * objects || injection::Injected(); });
     }
     // With injection off: a new object makes the next poll of the non-empty
-    // bin announce the change to every live object, in table order.
+    // bin announce the change to every live object, in table order. A poll
+    // posts to the table in order, the newest object last, so one poll's
+    // posts to the table lie between two posts to the new object.
     void checkTable(InjectedPlugin& trashwatch, std::vector<int32_t> live) {
         trash.add("later");
         uint32_t settings[6] = {1, 16, 0, 0, 0, 0};
-        host::HostObject later = objectFor(99);
-        // A poll already under way (a thread started late, by a later entry
-        // point, polls at once) finishes before the count starts.
-        testsupport::PumpMessages(std::chrono::milliseconds(300));
+        constexpr int32_t kNewest = 99;
+        host::HostObject later = objectFor(kNewest);
         mainWindow->clear();
         ASSERT_EQ(trashwatch.init(&later, settings), 1);
-        live.push_back(99);
-        EXPECT_EQ(nextFilledPoll(live.size()), live) << "the table holds exactly the live objects";
+        live.push_back(kNewest);
+        std::vector<int32_t> ids;
+        auto toNewestTwice = [&] {
+            ids.clear();
+            for (const auto& message : mainWindow->messagesOf(host::kObjectNotification))
+                if (message.wParam == kFilled) ids.push_back(static_cast<int32_t>(message.lParam));
+            return std::count(ids.begin(), ids.end(), kNewest) >= 2;
+        };
+        testsupport::WaitFor("two posts to the newest object", toNewestTwice);
+        const auto first = std::find(ids.begin(), ids.end(), kNewest);
+        const auto second = first == ids.end() ? ids.end() : std::find(first + 1, ids.end(), kNewest);
+        const std::vector<int32_t> oneTick(first == ids.end() ? ids.end() : first + 1,
+                                           second == ids.end() ? ids.end() : second + 1);
+        EXPECT_EQ(oneTick, live) << "the table holds exactly the live objects";
         for (int32_t id : live) {
             host::HostObject object = objectFor(id);
             EXPECT_EQ(trashwatch.uninit(&object, nullptr), 1);
@@ -100,7 +114,7 @@ TEST_F(WatcherInjection, LoadInitPollsCommandAndUninitSurviveEveryFailure) {
             int32_t size = 0, kind = 0;
             const char* text = nullptr;
             EXPECT_EQ(trashwatch.getPluginInfo(&size, &text, &kind), 1);
-            nextFilledPoll(2);  // the first poll, if nothing failed on its way
+            waitForFirstPollUnlessFailed(2);
             EXPECT_EQ(trashwatch.command(nullptr, nullptr), 1);
             EXPECT_EQ(trashwatch.uninit(&objectA, nullptr), 1);
             injection::Disarm();
@@ -126,7 +140,7 @@ TEST_F(WatcherInjection, ThePropertiesDialogSurvivesEveryFailure) {
             // not open ends TSConfig by itself.
             uint32_t edited[6] = {1, 16, 0, 0, 0, 0};
             {
-                DialogDriver user([](HWND dialog) { Press(dialog, IDOK); }, 3000);
+                DialogDriver user([](HWND dialog) { Press(dialog, IDOK); });
                 EXPECT_EQ(trashwatch.config(&objectA, edited, nullptr), 1);
             }
             injection::Disarm();

@@ -1,7 +1,8 @@
-// Library load and unload with the watcher thread: how fast and how the
-// thread ends, a tight load/unload loop, and the end of the process.
+// Library load and unload with the watcher thread: how the thread ends, a
+// tight load/unload loop, and the end of the process.
 #include "common/Raii.h"
 #include "recyclewatch/BinMeasure.h"
+#include "tests/recyclewatch/PollMarker.h"
 #include "tests/recyclewatch/ThreadCensus.h"
 #include "tests/recyclewatch/WatcherFixture.h"
 #include "tests/support/Fuzz.h"
@@ -9,7 +10,10 @@
 
 #include <shlobj.h>
 
+#include <atomic>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -23,20 +27,45 @@ protected:
     TrashFolder trash;
 };
 
+// The watcher thread's exit code: 1 when it ended by itself, 0 when the stop
+// had to terminate it, which it does only after 2000 ms. An interval of an
+// hour makes the difference: only a wake from the stop ends such a pause.
+constexpr DWORD kEndedByItself = 1;
+constexpr uint32_t kAnHour = 3600;
+
+DWORD ExitCodeOnceEnded(HANDLE thread) {
+    testsupport::WaitWithoutPumping("the watcher thread to end",
+                                    [&] { return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0; });
+    DWORD exitCode = 99;
+    GetExitCodeThread(thread, &exitCode);
+    return exitCode;
+}
+
+double MillisecondsOf(const std::function<void()>& action) {
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    action();
+    QueryPerformanceCounter(&end);
+    return 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
+           static_cast<double>(frequency.QuadPart);
+}
+
 struct UnloadCase {
     const char* name;
     uint32_t checkInterval;
     int items;
-    int settleMs;  // time for the thread to reach its pause (or keep polling)
+    bool watched;       // an object stays in the table until the unload
+    bool waitForPause;  // else the unload comes during the first poll
 };
 
-TEST_F(Lifecycle, UnloadWakesThePausingThreadWhichEndsByItselfAtOnce) {
+TEST_F(Lifecycle, UnloadWakesThePausingThreadWhichEndsByItself) {
     const UnloadCase cases[] = {
-        {"pausing 4 s", 4, 2, 400},
-        {"pausing 1 s", 1, 2, 400},
-        {"polling without pause", 0, 25, 400},
-        {"no object, pausing 4 s", 4, 0, 0},
-        {"during the first poll", 4, 25, 0},
+        {"pausing an hour", kAnHour, 2, true, true},
+        {"pausing 1 s", 1, 2, true, true},
+        {"polling without pause", 0, 25, true, true},
+        {"no object, pausing an hour", kAnHour, 2, false, true},
+        {"during the first poll", kAnHour, 25, true, false},
     };
     testsupport::HostWindow mainWindow;
     for (const auto& c : cases) {
@@ -46,33 +75,26 @@ TEST_F(Lifecycle, UnloadWakesThePausingThreadWhichEndsByItselfAtOnce) {
         const auto before = ThreadsOfThisProcess();
         testsupport::PluginLibrary library("Trashwatch");
         ASSERT_TRUE(library.loaded());
-        uint32_t settings[6] = {c.checkInterval, 16, 0, 0, 0, 0};
-        host::HostObject object{};
-        object.id = 1;
-        if (c.items > 0 || c.checkInterval != 4) {
+        HANDLE thread = nullptr;
+        {
+            const PollMarker marker(library.module());
+            ASSERT_TRUE(marker.patched());
+            // The first object of the load sets the interval, also for the
+            // pauses after it is gone.
+            uint32_t settings[6] = {c.checkInterval, 16, 0, 0, 0, 0};
+            host::HostObject object{};
+            object.id = 1;
             ASSERT_EQ(library.init(&object, settings), 1);
-        } else {
-            int32_t size, kind;
-            const char* text;
-            library.getPluginInfo(&size, &text, &kind);
+            if (!c.watched) library.uninit(&object, nullptr);
+            thread = OpenNewThread(before);
+            ASSERT_NE(thread, nullptr) << "one watcher thread per load, from its first entry point on";
+            if (c.waitForPause)
+                testsupport::WaitWithoutPumping("the thread's first pause",
+                                                [] { return PollMarker::Pauses() >= 1; });
         }
-        HANDLE thread = OpenNewThread(before);
-        ASSERT_NE(thread, nullptr) << "one watcher thread per load, from its first entry point on";
-        testsupport::PumpMessages(std::chrono::milliseconds(c.settleMs));
-
-        LARGE_INTEGER frequency, start, end;
-        QueryPerformanceFrequency(&frequency);
-        QueryPerformanceCounter(&start);
-        library.unload();
-        QueryPerformanceCounter(&end);
-        const double ms = 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
-                          static_cast<double>(frequency.QuadPart);
-        std::printf("unload %-26s %7.1f ms\n", c.name, ms);
-        EXPECT_LT(ms, 500.0) << "no waiting for the interval, no 2000 ms termination";
-        EXPECT_EQ(WaitForSingleObject(thread, 2000), WAIT_OBJECT_0) << "the thread is gone";
-        DWORD exitCode = 99;
-        GetExitCodeThread(thread, &exitCode);
-        EXPECT_EQ(exitCode, 1u) << "ended by itself, not terminated (exit code 0)";
+        const double ms = MillisecondsOf([&] { library.unload(); });
+        std::printf("unload %-28s %7.1f ms\n", c.name, ms);
+        EXPECT_EQ(ExitCodeOnceEnded(thread), kEndedByItself) << "not terminated (exit code 0)";
         CloseHandle(thread);
     }
 }
@@ -83,8 +105,9 @@ TEST_F(Lifecycle, AThreadThatNeverRanIsEndedAtUnloadAndNeverRunsLater) {
         testsupport::PluginLibrary library("Trashwatch");
         ASSERT_TRUE(library.loaded());
     }
-    Sleep(100);  // a thread jumping into the unmapped library would crash us here
-    EXPECT_EQ(ThreadsOfThisProcess(), before);
+    // A thread jumping into the unmapped library would crash us before it ended.
+    testsupport::WaitWithoutPumping("every thread of the load to end",
+                                    [&] { return ThreadsOfThisProcess() == before; });
 }
 
 TEST_F(Lifecycle, TwoHundredLoadsAndUnloadsInATightLoop) {
@@ -100,11 +123,14 @@ TEST_F(Lifecycle, TwoHundredLoadsAndUnloadsInATightLoop) {
     const auto before = ThreadsOfThisProcess();
     const int passes = testsupport::ScaledCount(200);
     const DWORD start = GetTickCount();
-    DWORD slowest = 0;
+    double slowest = 0;
+    int threads = 0;
+    std::vector<int> terminated;
     for (int pass = 0; pass < passes; ++pass) {
+        const auto passBefore = ThreadsOfThisProcess();
         testsupport::PluginLibrary library("Trashwatch");
         ASSERT_TRUE(library.loaded()) << "pass " << pass;
-        uint32_t settings[6] = {static_cast<uint32_t>(pass % 3 == 2 ? 0 : 4), 16, 1, 1, 1, 1};
+        uint32_t settings[6] = {pass % 3 == 2 ? 0 : kAnHour, 16, 1, 1, 1, 1};
         host::HostObject object{};
         object.id = pass;
         switch (pass % 4) {
@@ -123,16 +149,21 @@ TEST_F(Lifecycle, TwoHundredLoadsAndUnloadsInATightLoop) {
             trash.add("again" + std::to_string(pass));
             break;
         }
+        HANDLE thread = pass % 4 == 0 ? nullptr : OpenNewThread(passBefore);
+        if (pass % 4 != 0) EXPECT_NE(thread, nullptr) << "pass " << pass << ": its one watcher thread";
         if (pass % 8 == 7) testsupport::PumpMessages(0ms);
-        const DWORD unloadStart = GetTickCount();
-        library.unload();
-        slowest = std::max<DWORD>(slowest, GetTickCount() - unloadStart);
+        slowest = std::max(slowest, MillisecondsOf([&] { library.unload(); }));
+        if (thread) {
+            ++threads;
+            if (ExitCodeOnceEnded(thread) != kEndedByItself) terminated.push_back(pass);
+            CloseHandle(thread);
+        }
     }
-    std::printf("%d passes in %lu ms, slowest unload %lu ms\n", passes,
-                static_cast<unsigned long>(GetTickCount() - start), static_cast<unsigned long>(slowest));
-    EXPECT_LT(slowest, 1000u);
-    Sleep(100);
-    EXPECT_EQ(ThreadsOfThisProcess(), before) << "no thread outlives its library";
+    std::printf("%d passes, %d watcher threads, in %lu ms, slowest unload %.1f ms\n", passes, threads,
+                static_cast<unsigned long>(GetTickCount() - start), slowest);
+    EXPECT_EQ(terminated, std::vector<int>{}) << "passes whose thread the stop terminated";
+    testsupport::WaitWithoutPumping("every watcher thread to end",
+                                    [&] { return ThreadsOfThisProcess() == before; });
 }
 
 std::string SiblingPath(const char* name) {
@@ -150,7 +181,7 @@ struct ChildResult {
 
 // Runs a sibling program to its end, its output collected; this program is
 // itself a Wine program, so the child always finds the Wine server warm.
-ChildResult RunChild(const char* name, DWORD timeoutMs) {
+ChildResult RunChild(const char* name, const char* arguments = "") {
     ChildResult result;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     common::UniqueHandle readEnd, writeEnd;
@@ -162,33 +193,57 @@ ChildResult RunChild(const char* name, DWORD timeoutMs) {
     startup.hStdOutput = writeEnd.get();
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION child{};
-    std::string commandLine = "\"" + SiblingPath(name) + "\"";
+    std::string commandLine = "\"" + SiblingPath(name) + "\" " + arguments;
     const bool started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
                                         nullptr, &startup, &child) != FALSE;
-    // The child holds the only write end now: the reads below end with it.
     writeEnd.reset();
+    EXPECT_TRUE(started) << commandLine;
     if (!started) return result;
     const common::UniqueHandle process(child.hProcess), thread(child.hThread);
-    char chunk[256];
-    DWORD got = 0;
-    while (ReadFile(readEnd.get(), chunk, sizeof chunk, &got, nullptr) && got > 0)
-        result.output.append(chunk, got);
-    if (WaitForSingleObject(process.get(), timeoutMs) == WAIT_OBJECT_0) {
+    auto drain = [&] {
+        DWORD waiting = 0;
+        char chunk[256];
+        DWORD got = 0;
+        while (PeekNamedPipe(readEnd.get(), nullptr, 0, nullptr, &waiting, nullptr) && waiting > 0 &&
+               ReadFile(readEnd.get(), chunk, sizeof chunk, &got, nullptr) && got > 0)
+            result.output.append(chunk, got);
+    };
+    const std::string what = std::string(name) + " to end";
+    if (testsupport::WaitWithoutPumping(what.c_str(), [&] {
+            drain();
+            return WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0;
+        })) {
         result.endedAt = GetTickCount();
         GetExitCodeProcess(process.get(), &result.exitCode);
+    } else {
+        TerminateProcess(process.get(), 98);
     }
+    drain();
     return result;
 }
 
+// From the child's last step, printed with its tick count, to its end.
+DWORD MillisecondsToEnd(const ChildResult& child) {
+    return child.endedAt - static_cast<DWORD>(std::strtoul(child.output.c_str(), nullptr, 10));
+}
+
+// The stop at unload waits up to 2000 ms for the thread; at the end of the
+// process the system has already ended it, and the stop must see that
+// instead of waiting it out. The same child without a thread (no entry
+// point called) ends the same way save for that wait.
 TEST_F(Lifecycle, TheEndOfTheProcessDoesNotWaitForTheThreadTheSystemEnded) {
-    const ChildResult child = RunChild("trashwatch_exit_child.exe", 10000);
-    ASSERT_NE(child.endedAt, 0u) << "the child ended";
-    ASSERT_EQ(child.exitCode, 0u);
-    ASSERT_FALSE(child.output.empty()) << "the child printed its tick count";
-    const DWORD exitMs =
-        child.endedAt - static_cast<DWORD>(std::strtoul(child.output.c_str(), nullptr, 10));
-    std::printf("process end with a watched object: %lu ms\n", static_cast<unsigned long>(exitMs));
-    EXPECT_LT(exitMs, 1500u) << "no 2000 ms wait for a thread that is already gone";
+    const ChildResult idle = RunChild("trashwatch_exit_child.exe", "--no-entry-point");
+    const ChildResult watching = RunChild("trashwatch_exit_child.exe");
+    for (const ChildResult* child : {&idle, &watching}) {
+        ASSERT_NE(child->endedAt, 0u) << "the child ended";
+        ASSERT_EQ(child->exitCode, 0u);
+        ASSERT_FALSE(child->output.empty()) << "the child printed its tick count";
+    }
+    const DWORD idleMs = MillisecondsToEnd(idle), watchingMs = MillisecondsToEnd(watching);
+    std::printf("process end: %lu ms with a watched object, %lu ms without a thread\n",
+                static_cast<unsigned long>(watchingMs), static_cast<unsigned long>(idleMs));
+    // Half the stop's limit: room for two processes' own spread, none for the wait.
+    EXPECT_LT(watchingMs, idleMs + 1000) << "the stop waited its 2000 ms for a thread already gone";
 }
 
 // A host scanning its plug-in folder loads each DLL and unloads it without a
@@ -198,7 +253,7 @@ TEST_F(Lifecycle, TheEndOfTheProcessDoesNotWaitForTheThreadTheSystemEnded) {
 // shortened (TS_LOOP_SCALE): fewer could miss it.
 TEST_F(Lifecycle, AScanningHostSurvivesLoadsAndUnloadsWithoutAnEntryPoint) {
     for (int run = 1; run <= 6; ++run) {
-        const ChildResult child = RunChild("trashwatch_scan_child.exe", 60000);
+        const ChildResult child = RunChild("trashwatch_scan_child.exe");
         const size_t lastLine = child.output.rfind("cycle");
         EXPECT_EQ(child.exitCode, 7u)
             << "scanning process " << run << " ended early; its last line: "
@@ -213,18 +268,30 @@ TEST_F(Lifecycle, ALoadWithoutAnEntryPointStartsNoThread) {
     const auto before = ThreadsOfThisProcess();
     testsupport::PluginLibrary library("Trashwatch");
     ASSERT_TRUE(library.loaded());
-    Sleep(50);
+    // A thread is listed from its creation on, whether or not it has run.
     EXPECT_EQ(ThreadsOfThisProcess(), before);
 }
 
 // The shell on a cold start, or with slow removable and network drives:
-// every folder call takes a second.
+// every folder call waits until the test opens the gate, which it does only
+// once TSInit has returned. A TSInit that waited on the shell would wait for
+// the gate until the deadline gave up on it.
+HANDLE shellGate = nullptr;
+std::atomic<int> shellCalls{0};
+std::atomic<bool> shellGaveUp{false};
+
+void WaitAtTheGate() {
+    ++shellCalls;
+    if (WaitForSingleObject(shellGate, static_cast<DWORD>(testsupport::ScaledWait().count())) !=
+        WAIT_OBJECT_0)
+        shellGaveUp = true;
+}
 HRESULT WINAPI SlowSpecialFolderLocation(HWND owner, int folder, LPITEMIDLIST* idList) {
-    Sleep(1000);
+    WaitAtTheGate();
     return SHGetSpecialFolderLocation(owner, folder, idList);
 }
 HRESULT WINAPI SlowDesktopFolder(IShellFolder** folder) {
-    Sleep(1000);
+    WaitAtTheGate();
     return SHGetDesktopFolder(folder);
 }
 
@@ -232,35 +299,34 @@ TEST_F(Lifecycle, TheFirstEntryPointDoesNotWaitForASlowShell) {
     testsupport::HostWindow mainWindow;
     testsupport::PluginLibrary library("Trashwatch");
     ASSERT_TRUE(library.loaded());
+    const common::UniqueHandle gate(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    shellGate = gate.get();
+    shellCalls = 0;
+    shellGaveUp = false;
     void* location = testsupport::PatchImport(library.module(), "SHGetSpecialFolderLocation",
                                               reinterpret_cast<void*>(&SlowSpecialFolderLocation));
     void* desktop = testsupport::PatchImport(library.module(), "SHGetDesktopFolder",
                                              reinterpret_cast<void*>(&SlowDesktopFolder));
     ASSERT_NE(location, nullptr);
     ASSERT_NE(desktop, nullptr);
-    LARGE_INTEGER frequency, start, end;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&start);
-    int32_t size = 0, kind = 0;
-    const char* text = nullptr;
-    EXPECT_EQ(library.getPluginInfo(&size, &text, &kind), 1);
-    QueryPerformanceCounter(&end);
-    const double ms = 1000.0 * static_cast<double>(end.QuadPart - start.QuadPart) /
-                      static_cast<double>(frequency.QuadPart);
-    std::printf("first entry point with a slow shell: %.1f ms\n", ms);
-    EXPECT_LT(ms, 50.0) << "the host's thread waited on the shell";
-    // The slow set-up is the thread's own: the watcher still works after it.
     trash.add("item");
+    // TSInit is the first call that gives the thread something to measure:
+    // the thread starts with it and polls at once.
     uint32_t settings[6] = {1, 16, 0, 0, 0, 0};
     host::HostObject object{};
     object.id = 5;
     ASSERT_EQ(library.init(&object, settings), 1);
-    EXPECT_TRUE(
-        testsupport::PumpUntil([&] { return !mainWindow.messagesOf(host::kObjectNotification).empty(); },
-                               std::chrono::milliseconds(15000)))
-        << "a notification after the slow set-up";
+    EXPECT_FALSE(shellGaveUp.load()) << "TSInit returned only once the shell had been given up on";
+    SetEvent(gate.get());
+    // The slow set-up is the thread's own: the watcher still works after it.
+    testsupport::WaitFor("a notification once the shell answered",
+                         [&] { return !mainWindow.messagesOf(host::kObjectNotification).empty(); });
+    EXPECT_GT(shellCalls.load(), 0) << "the poll went through the slow shell";
+    library.uninit(&object, nullptr);
     testsupport::PatchImport(library.module(), "SHGetSpecialFolderLocation", location);
     testsupport::PatchImport(library.module(), "SHGetDesktopFolder", desktop);
+    library.unload();
+    shellGate = nullptr;
 }
 
 }  // namespace

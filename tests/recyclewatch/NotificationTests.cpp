@@ -1,44 +1,112 @@
 // What the watcher thread posts to "TSmain", against Wine's real bin (the
-// sandboxed trash) at a check interval of one second.
+// sandboxed trash) at a check interval of one second. Each poll's end is
+// marked in the window's queue, so every expectation names the poll it is
+// about.
+#include "tests/recyclewatch/PollMarker.h"
 #include "tests/recyclewatch/WatcherFixture.h"
 
-using namespace std::chrono_literals;
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <string>
+
 using namespace recyclewatch;
 
 namespace trashtest {
 namespace {
 
-class Notifications : public WatcherFixture {};
+using Polls = std::vector<Posts>;
+
+class Notifications : public WatcherFixture {
+protected:
+    void SetUp() override {
+        WatcherFixture::SetUp();
+        if (HasFatalFailure()) return;
+        marker = std::make_unique<PollMarker>(trashwatch->module());
+        ASSERT_TRUE(marker->patched()) << "the thread's pause is a wait the library imports";
+    }
+    void TearDown() override {
+        marker.reset();  // while the library is still there
+        WatcherFixture::TearDown();
+    }
+
+    // The polls that ended after the last mark, whole: what came between the
+    // mark and the first poll's end may be the tail of a poll under way.
+    Polls pollsSinceMark() const {
+        std::vector<testsupport::PostedMessage> after;
+        for (const auto& m : mainWindow->messages()) {
+            if (m.message == kMark)
+                after.clear();
+            else
+                after.push_back(m);
+        }
+        Polls polls = EndedPolls(after);
+        if (!polls.empty()) polls.erase(polls.begin());
+        return polls;
+    }
+    // The first n whole polls after the mark. Should they not come, the
+    // wait has failed the test, and empty polls stand in for them.
+    Polls waitForPollsSinceMark(size_t n) {
+        const std::string what = std::to_string(n) + " whole polls after the mark";
+        testsupport::WaitFor(what.c_str(), [&] { return pollsSinceMark().size() >= n; });
+        Polls polls = pollsSinceMark();
+        polls.resize(n);
+        return polls;
+    }
+    // From the first poll after the mark that holds this notification on,
+    // once `following` more polls have ended after it: following + 1 polls.
+    Polls waitForPollWith(const testsupport::PostedMessage& post, size_t following) {
+        const std::string what = "a poll posting " + std::to_string(post.wParam) + " to " +
+                                 std::to_string(post.lParam) + ", and " + std::to_string(following) +
+                                 " more";
+        Polls from;
+        testsupport::WaitFor(what.c_str(), [&] {
+            const Polls polls = pollsSinceMark();
+            for (size_t i = 0; i < polls.size(); ++i) {
+                if (std::find(polls[i].begin(), polls[i].end(), post) == polls[i].end()) continue;
+                from.assign(polls.begin() + static_cast<std::ptrdiff_t>(i), polls.end());
+                return from.size() > following;
+            }
+            return false;
+        });
+        from.resize(following + 1);
+        return from;
+    }
+
+    std::unique_ptr<PollMarker> marker;
+};
 
 TEST_F(Notifications, AFirstObjectWithItemsHearsFilledTwiceThenOncePerPoll) {
     trash.addMany(2);
     RecycleWatchSettings a = settingsWith(1);
-    mark();
+    // The thread starts with the first entry point and polls at once.
     ASSERT_EQ(watch('A', a), 1);
-    EXPECT_EQ(waitSinceMark(2), (Posts{NotificationPost(NOTIFY_BIN_FILLED, 'A'),
-                                       NotificationPost(NOTIFY_BIN_FILLED, 'A')}));
-    mark();
-    const DWORD start = GetTickCount();
-    EXPECT_EQ(waitSinceMark(1), (Posts{NotificationPost(NOTIFY_BIN_FILLED, 'A')}));
-    EXPECT_GE(GetTickCount() - start, 700u) << "the next poll comes after the one-second pause";
+    testsupport::WaitFor("two polls", [&] { return EndedPolls(mainWindow->messages()).size() >= 2; });
+    Polls ended = EndedPolls(mainWindow->messages());
+    ended.resize(std::max<size_t>(ended.size(), 2));
+    EXPECT_EQ(ended[0], (Posts{NotificationPost(NOTIFY_BIN_FILLED, 'A'),
+                               NotificationPost(NOTIFY_BIN_FILLED, 'A')}))
+        << "the change, then the level";
+    EXPECT_EQ(ended[1], (Posts{NotificationPost(NOTIFY_BIN_FILLED, 'A')})) << "the level only";
     unwatch('A');
 }
 
 TEST_F(Notifications, AnAddedObjectMakesEveryoneHearFilledAgainInTableOrder) {
     trash.addMany(3);
     RecycleWatchSettings a = settingsWith(1), b = settingsWith(1, 1, 10);
+    mark();
     watch('A', a);
-    waitSinceMark(2);
+    waitForPollsSinceMark(1);
     ASSERT_EQ(watch('B', b), 1);
-    mark();
     // Wine's bin items have no size, so B's critical limit is never reached.
+    const Polls polls = waitForPollWith(NotificationPost(NOTIFY_BIN_FILLED, 'B'), 1);
     EXPECT_EQ(
-        waitSinceMark(4),
+        polls[0],
         (Posts{NotificationPost(NOTIFY_BIN_FILLED, 'A'), NotificationPost(NOTIFY_BIN_FILLED, 'B'),
-               NotificationPost(NOTIFY_BIN_FILLED, 'A'), NotificationPost(NOTIFY_BIN_FILLED, 'B')}));
-    mark();
-    EXPECT_EQ(waitSinceMark(2), (Posts{NotificationPost(NOTIFY_BIN_FILLED, 'A'),
-                                       NotificationPost(NOTIFY_BIN_FILLED, 'B')}));
+               NotificationPost(NOTIFY_BIN_FILLED, 'A'), NotificationPost(NOTIFY_BIN_FILLED, 'B')}))
+        << "the new object's TSInit made the next poll a change";
+    EXPECT_EQ(polls[1], (Posts{NotificationPost(NOTIFY_BIN_FILLED, 'A'),
+                               NotificationPost(NOTIFY_BIN_FILLED, 'B')}));
     unwatch('A');
     unwatch('B');
 }
@@ -46,17 +114,17 @@ TEST_F(Notifications, AnAddedObjectMakesEveryoneHearFilledAgainInTableOrder) {
 TEST_F(Notifications, TheCommandEmptiesTheBinAndEveryObjectHearsEmptyOnceThenSilence) {
     trash.addMany(12);
     RecycleWatchSettings a = settingsWith(1), b = settingsWith(1);
+    mark();
     watch('A', a);
     watch('B', b);
-    waitSinceMark(4);
+    waitForPollWith(NotificationPost(NOTIFY_BIN_FILLED, 'B'), 0);
     EXPECT_EQ(trashwatch->command(nullptr, nullptr), 1);
     EXPECT_EQ(trash.count(), 0) << "emptied without confirmation";
-    mark();
-    EXPECT_EQ(waitSinceMark(2),
+    const Polls polls = waitForPollWith(NotificationPost(NOTIFY_BIN_EMPTY, 'A'), 2);
+    EXPECT_EQ(polls[0],
               (Posts{NotificationPost(NOTIFY_BIN_EMPTY, 'A'), NotificationPost(NOTIFY_BIN_EMPTY, 'B')}));
-    mark();
-    testsupport::PumpMessages(2500ms);
-    EXPECT_TRUE(sinceMark().empty()) << "nothing while the bin stays empty";
+    EXPECT_EQ(polls[1], Posts{}) << "nothing while the bin stays empty";
+    EXPECT_EQ(polls[2], Posts{});
     EXPECT_EQ(trashwatch->command(reinterpret_cast<void*>(1), reinterpret_cast<void*>(2)), 1)
         << "an empty bin is no failure";
     unwatch('A');
@@ -67,11 +135,13 @@ TEST_F(Notifications, AnObjectAddedToAnEmptyBinHearsNothingUntilItFills) {
     RecycleWatchSettings a = settingsWith(1);
     mark();
     watch('A', a);
-    testsupport::PumpMessages(1500ms);
-    EXPECT_TRUE(sinceMark().empty());
+    const Polls quiet = waitForPollsSinceMark(2);
+    EXPECT_EQ(quiet[0], Posts{});
+    EXPECT_EQ(quiet[1], Posts{});
     trash.add("late");
-    EXPECT_EQ(waitSinceMark(2), (Posts{NotificationPost(NOTIFY_BIN_FILLED, 'A'),
-                                       NotificationPost(NOTIFY_BIN_FILLED, 'A')}));
+    EXPECT_EQ(
+        waitForPollWith(NotificationPost(NOTIFY_BIN_FILLED, 'A'), 0)[0],
+        (Posts{NotificationPost(NOTIFY_BIN_FILLED, 'A'), NotificationPost(NOTIFY_BIN_FILLED, 'A')}));
     unwatch('A');
 }
 
@@ -82,10 +152,11 @@ TEST_F(Notifications, RemovedAndRefusedObjectsHearNothing) {
     EXPECT_EQ(watch(5, settings), 0);
     unwatch(2);
     mark();
-    EXPECT_EQ(waitSinceMark(6),
-              (Posts{NotificationPost(NOTIFY_BIN_FILLED, 1), NotificationPost(NOTIFY_BIN_FILLED, 3),
-                     NotificationPost(NOTIFY_BIN_FILLED, 4), NotificationPost(NOTIFY_BIN_FILLED, 1),
-                     NotificationPost(NOTIFY_BIN_FILLED, 3), NotificationPost(NOTIFY_BIN_FILLED, 4)}));
+    const Posts level{NotificationPost(NOTIFY_BIN_FILLED, 1), NotificationPost(NOTIFY_BIN_FILLED, 3),
+                      NotificationPost(NOTIFY_BIN_FILLED, 4)};
+    const Polls polls = waitForPollsSinceMark(2);
+    EXPECT_EQ(polls[0], level);
+    EXPECT_EQ(polls[1], level);
     for (int32_t id : {1, 3, 4}) unwatch(id);
 }
 
@@ -94,15 +165,22 @@ TEST_F(Notifications, WithoutAMainWindowAPollReachesNobodyAndIsNotRepeated) {
     mainWindow.reset();
     RecycleWatchSettings a = settingsWith(1);
     watch('A', a);
-    testsupport::PumpMessages(500ms);  // the first poll, with nobody to tell
+    testsupport::WaitFor("the first poll, with nobody to tell",
+                         [] { return PollMarker::Pauses() >= 1; });
     MSG stray;
     EXPECT_FALSE(
         PeekMessageA(&stray, nullptr, host::kObjectNotification, host::kObjectNotification, PM_REMOVE));
     mainWindow = std::make_unique<testsupport::HostWindow>();
-    mark();
-    EXPECT_EQ(waitSinceMark(1), (Posts{NotificationPost(NOTIFY_BIN_FILLED, 'A')}));
-    testsupport::PumpMessages(200ms);
-    EXPECT_EQ(sinceMark().size(), 1u) << "the change to filled was announced to nobody, once";
+    // The window may come between a poll's own look-up and its end: that
+    // poll ends with nothing for the window, and the next one tells it.
+    auto told = [&] {
+        for (const Posts& poll : EndedPolls(mainWindow->messages()))
+            if (!poll.empty()) return poll;
+        return Posts{};
+    };
+    testsupport::WaitFor("a poll that reached the new window", [&] { return !told().empty(); });
+    EXPECT_EQ(told(), (Posts{NotificationPost(NOTIFY_BIN_FILLED, 'A')}))
+        << "the change to filled was announced to nobody, once";
     unwatch('A');
 }
 
@@ -115,7 +193,9 @@ TEST_F(Notifications, WithNoObjectsNothingIsPosted) {
     watch('A', a);
     unwatch('A');
     mark();
-    testsupport::PumpMessages(2500ms);
+    const Polls polls = waitForPollsSinceMark(2);
+    EXPECT_EQ(polls[0], Posts{});
+    EXPECT_EQ(polls[1], Posts{});
     EXPECT_TRUE(sinceMark().empty());
 }
 

@@ -4,6 +4,7 @@
 #include "host/HostContract.h"
 #include "recyclewatch/RecycleWatchSettings.h"
 #include "tests/recyclewatch/DialogDriver.h"
+#include "tests/support/Deadline.h"
 #include "tests/support/PluginLibrary.h"
 
 #include <cstdio>
@@ -27,9 +28,9 @@ int main(int argc, char** argv) {
     block.criticalLimit = 100;
     block.warningLimit = 50;
     std::thread player([] {
-        const DWORD start = GetTickCount();
+        const testsupport::Deadline deadline;
         HWND dialog = nullptr;
-        while (!(dialog = trashtest::FindPropertiesDialog()) && GetTickCount() - start < 8000) Sleep(20);
+        while (!(dialog = trashtest::FindPropertiesDialog()) && !deadline.passed()) Sleep(20);
         std::printf(dialog ? "READY\n" : "no dialog appeared\n");
         std::fflush(stdout);
     });

@@ -5,12 +5,14 @@
 #include "recyclewatch/Notifications.h"
 #include "recyclewatch/RecycleWatchSettings.h"
 #include "tests/recyclewatch/TrashFolder.h"
+#include "tests/support/Deadline.h"
 #include "tests/support/HostWindow.h"
 #include "tests/support/PluginLibrary.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace trashtest {
@@ -77,9 +79,9 @@ protected:
         return found;
     }
     // Pumps until n notifications came after the mark; returns the first n (or all there are).
-    Posts waitSinceMark(size_t n, int timeoutMs = 6000) {
-        testsupport::PumpUntil([&] { return sinceMark().size() >= n; },
-                               std::chrono::milliseconds(timeoutMs));
+    Posts waitSinceMark(size_t n) {
+        const std::string what = std::to_string(n) + " notifications after the mark";
+        testsupport::WaitFor(what.c_str(), [&] { return sinceMark().size() >= n; });
         Posts found = sinceMark();
         if (found.size() > n) found.resize(n);
         return found;
