@@ -26,9 +26,9 @@ std::string_view WithoutTrailingDotsAndSpaces(std::string_view name) {
 // the first dot and with trailing dots or spaces: opening a port has side
 // effects. CLOCK$ is one on the 9x family.
 bool NamesDevice(std::string_view name) {
-    static const char* const devices[] = {"CON",  "PRN",  "AUX",  "NUL",  "CLOCK$", "COM1", "COM2", "COM3",
-                                          "COM4", "COM5", "COM6", "COM7", "COM8",   "COM9", "LPT1", "LPT2",
-                                          "LPT3", "LPT4", "LPT5", "LPT6", "LPT7",   "LPT8", "LPT9"};
+    static const char* const devices[] = {
+        "CON",  "PRN",  "AUX",  "NUL",  "CLOCK$", "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
+        "COM8", "COM9", "LPT1", "LPT2", "LPT3",   "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
     // The console's two names are devices only as the whole name (trailing
     // dots and spaces fall away); "CONIN$.bmp" is an ordinary file.
     static const char* const consoleNames[] = {"CONIN$", "CONOUT$"};

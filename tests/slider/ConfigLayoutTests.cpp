@@ -102,13 +102,14 @@ TEST_F(ConfigLayout, ADamagedLayoutResourceOpensNoFormAndWritesNothing) {
          std::string(good).replace(good.find("click=BGroundClick"), 18, "click=BGroundClack")},
         {"a preview that is a label",
          std::string(good).replace(good.find("paintbox GaugePaintBox"), 8, "label   ")},
-        {"more controls than a form holds",
-         good + [] {
-             std::string labels;
-             for (size_t i = 0; i < formkit::kMaxControls; ++i)
-                 labels += "label Extra" + std::to_string(i) + " Configuration 0 0 1 1 \"\"\n";
-             return labels;
-         }()},
+        {"more controls than a form holds", good +
+                                                [] {
+                                                    std::string labels;
+                                                    for (size_t i = 0; i < formkit::kMaxControls; ++i)
+                                                        labels += "label Extra" + std::to_string(i) +
+                                                                  " Configuration 0 0 1 1 \"\"\n";
+                                                    return labels;
+                                                }()},
         {"a text longer than a control's room",
          std::string(good).replace(good.find("\"Background Bitmap\""), 19,
                                    "\"" + std::string(formkit::kMaxTextLength + 1, 'B') + "\"")},

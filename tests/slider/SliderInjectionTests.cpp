@@ -203,7 +203,8 @@ TEST_F(SliderInjection, EachAllocationFailureInTheFormEndsTSConfigAsACancel) {
     // The allocations of a whole run: nothing fails this far out.
     injection::Arm(testsupport::Family::Memory, 1000000);
     SliderSettings counted = a;
-    ASSERT_EQ(slidertest::ConfigureWhile(sliderra, objectA, counted, mainWindow->handle(), setWidth), -1);
+    ASSERT_EQ(slidertest::ConfigureWhile(sliderra, objectA, counted, mainWindow->handle(), setWidth),
+              -1);
     const long allocations = injection::Calls(testsupport::Family::Memory);
     injection::Disarm();
     ASSERT_EQ(counted.width, 80);

@@ -113,8 +113,8 @@ TEST(Layout, RefusesADamagedLayoutNamingTheLine) {
          "line 1: font height out of range"},
         {"NUL inside", form + std::string("label L F 0 0 1 1 \"a\0b\"\n", 24), "line 2: NUL byte"},
         // A layout is held in fixed room: one beyond it is refused as damaged.
-        {"name beyond the room", form + "label " + std::string(formkit::kMaxNameLength + 1, 'n') +
-                                     " F 0 0 1 1 \"x\"\n",
+        {"name beyond the room",
+         form + "label " + std::string(formkit::kMaxNameLength + 1, 'n') + " F 0 0 1 1 \"x\"\n",
          "line 2: name 'nnnnnnnn...' too long"},
         {"text beyond the room",
          form + "label L F 0 0 1 1 \"" + std::string(formkit::kMaxTextLength + 1, 't') + "\"\n",
