@@ -185,6 +185,10 @@ Desk::Desk() {
                             GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr,
                             nullptr, GetModuleHandleA(nullptr), nullptr);
     SetForegroundWindow(desk_);
+    // Pressed buttons reach the desk only once the system has made it the
+    // active window, which takes its own messages.
+    testsupport::WaitFor("the desk to become the active window",
+                         [this] { return GetForegroundWindow() == desk_ && GetActiveWindow() == desk_; });
 }
 
 Desk::~Desk() {
