@@ -40,7 +40,7 @@ TEST_F(WatcherFuzz, RandomBlocksAgainstPollsWithoutPause) {
         return result;
     };
     hooks.note = [](const char*, int64_t) {};
-    hooks.pump = [] { testsupport::PumpMessages(0ms); };
+    hooks.pump = [] { testsupport::DispatchQueued(); };
     hooks.dialogOpens = hooks.dialogClosed = [] {};
     // Every step at the bin changes it; one in twelve dialog steps opens it.
     const TrafficPlan plan{8, 1, 0, 12, {"0"}};

@@ -151,7 +151,7 @@ TEST_F(Lifecycle, TwoHundredLoadsAndUnloadsInATightLoop) {
         }
         HANDLE thread = pass % 4 == 0 ? nullptr : OpenNewThread(passBefore);
         if (pass % 4 != 0) EXPECT_NE(thread, nullptr) << "pass " << pass << ": its one watcher thread";
-        if (pass % 8 == 7) testsupport::PumpMessages(0ms);
+        if (pass % 8 == 7) testsupport::DispatchQueued();
         slowest = std::max(slowest, MillisecondsOf([&] { library.unload(); }));
         if (thread) {
             ++threads;
