@@ -187,8 +187,9 @@ Desk::Desk() {
     SetForegroundWindow(desk_);
     // Pressed buttons reach the desk only once the system has made it the
     // active window, which takes its own messages.
-    testsupport::WaitFor("the desk to become the active window",
-                         [this] { return GetForegroundWindow() == desk_ && GetActiveWindow() == desk_; });
+    testsupport::WaitFor("the desk to become the active window", [this] {
+        return GetForegroundWindow() == desk_ && GetActiveWindow() == desk_;
+    });
 }
 
 Desk::~Desk() {
