@@ -29,7 +29,7 @@ SOURCE
 build() {  # build NAME FLAGS...
     name=$1
     shift
-    i686-w64-mingw32-gcc -shared -s "$@" -o "$dir/dist/$name.dll" "$dir/probe.c" || exit 1
+    i686-w64-mingw32-gcc -shared -s -Wl,--no-insert-timestamp "$@" -o "$dir/dist/$name.dll" "$dir/probe.c" || exit 1
 }
 # The import list check-dist wants for the plain probe.
 imports_of() {

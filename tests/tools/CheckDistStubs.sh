@@ -19,7 +19,7 @@ __declspec(dllexport) int Probe(const char* text) {
     return lstrlenW(wide) + (a != NULL) + (w != NULL);
 }
 SOURCE
-i686-w64-mingw32-gcc -shared -s -o "$dir/dist/Probe.dll" "$dir/probe.c" || exit 1
+i686-w64-mingw32-gcc -shared -s -Wl,--no-insert-timestamp -o "$dir/dist/Probe.dll" "$dir/probe.c" || exit 1
 output=$("$check_dist" "$dir/dist")
 status=$?
 echo "$output"
