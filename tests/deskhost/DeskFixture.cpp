@@ -91,18 +91,6 @@ void DeskFixture::settle() {
     });
 }
 
-void PumpQueued() {
-    // A marker posted behind what is queued: the pump ends when it is taken.
-    const UINT marker = RegisterWindowMessageA("DeskTestsQueueMarker");
-    PostThreadMessageA(GetCurrentThreadId(), marker, 0, 0);
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        if (msg.message == marker && msg.hwnd == nullptr) return;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
 std::string Section(const std::string& name, const std::string& plugin, int x, int y,
                     const std::string& extra) {
     return "[" + name + "]\r\nplugin=" + plugin + "\r\nx=" + std::to_string(x) +

@@ -29,7 +29,7 @@ using testsupport::ReadFileBytes;
 using testsupport::WriteFileBytes;
 // Dispatches what is queued now, and only that: everything posted before
 // the call has been handled on return.
-void PumpQueued();
+using testsupport::PumpQueued;
 
 class FakeLibrary {
 public:

@@ -56,16 +56,4 @@ ReferenceTimer::~ReferenceTimer() {
 
 int ReferenceTimer::ticks() const { return referenceTicks; }
 
-void PumpQueued() {
-    // A marker posted behind what is queued: the pump ends when it is taken.
-    const UINT marker = RegisterWindowMessageA("MeterTestsQueueMarker");
-    PostThreadMessageA(GetCurrentThreadId(), marker, 0, 0);
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
-        if (msg.message == marker && msg.hwnd == nullptr) return;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
 }  // namespace metertest

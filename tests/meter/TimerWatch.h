@@ -3,6 +3,8 @@
 // timer of the test's own to set ticks of a known interval beside them.
 #pragma once
 
+#include "tests/support/HostWindow.h"
+
 #include <windows.h>
 
 namespace metertest {
@@ -43,6 +45,6 @@ private:
 
 // Dispatches what is queued now, and only that: a timer's tick that comes
 // due meanwhile waits for the next pump.
-void PumpQueued();
+using testsupport::PumpQueued;
 
 }  // namespace metertest

@@ -60,6 +60,17 @@ void DispatchQueued(int limit) {
     }
 }
 
+void PumpQueued() {
+    const UINT marker = RegisterWindowMessageA("TestQueueMarker");
+    PostThreadMessageA(GetCurrentThreadId(), marker, 0, 0);
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        if (msg.message == marker && msg.hwnd == nullptr) return;
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     const DWORD start = GetTickCount();
     // The drain is bounded too: where handling a timer tick takes longer

@@ -46,6 +46,9 @@ void PumpMessages(std::chrono::milliseconds duration);
 // more: at most `limit` messages, since a timer whose ticks take longer than
 // its period keeps the queue from ever running dry.
 void DispatchQueued(int limit = 1000);
+// Dispatches everything queued up to now, and what handling it posts before
+// a marker posted behind it: the marker is taken when they are done.
+void PumpQueued();
 // Dispatches until the predicate holds or the timeout passes; returns the predicate.
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
