@@ -5,6 +5,7 @@
 #include "meter/MeterDialogIds.h"
 #include "tests/meter/DialogDriver.h"
 #include "tests/meter/MeterFixture.h"
+#include "tests/support/Deadline.h"
 
 #include <atomic>
 #include <functional>
@@ -50,6 +51,13 @@ protected:
         chooser.type(colour);
         chooser.ok();
         ASSERT_TRUE(dialogs::WaitUntilGone(chooser.window()));
+        // The choice is written when the chooser call has returned to the
+        // dialog's handler, a moment after its window is gone: a message the
+        // dialog answers is handled only after that handler is done.
+        DWORD_PTR ignored = 0;
+        const auto limit = static_cast<UINT>(testsupport::ScaledWait().count());
+        EXPECT_NE(SendMessageTimeoutA(config, WM_NULL, 0, 0, SMTO_NORMAL, limit, &ignored), 0)
+            << "the dialog did not come back from the colour chooser";
     }
 
     const DWORD uiThread = GetCurrentThreadId();
