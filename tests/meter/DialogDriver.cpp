@@ -1,5 +1,6 @@
 #include "tests/meter/DialogDriver.h"
 
+#include "common/Raii.h"
 #include "tests/support/Deadline.h"
 #include "tests/support/HostWindow.h"
 
@@ -155,17 +156,15 @@ bool WaitUntilPostedTaken(HWND window) {
     // The queue is first in, first out: once the dialog's loop has taken a
     // marker posted now, it has dispatched everything posted before it.
     const DWORD thread = GetWindowThreadProcessId(window, nullptr);
-    HHOOK hook = SetWindowsHookExA(WH_GETMESSAGE, WatchMessages, nullptr, thread);
+    const common::UniqueHook hook(SetWindowsHookExA(WH_GETMESSAGE, WatchMessages, nullptr, thread));
     if (!hook) {
         ADD_FAILURE() << "cannot watch the dialog's queue (error " << GetLastError() << ")";
         return false;
     }
     markerTaken = false;
     PostMessageA(window, kMarker, 0, 0);
-    const bool taken = WaitUntil("the dialog's thread to take the messages posted to it",
-                                 [] { return markerTaken.load(); });
-    UnhookWindowsHookEx(hook);
-    return taken;
+    return WaitUntil("the dialog's thread to take the messages posted to it",
+                     [] { return markerTaken.load(); });
 }
 
 }  // namespace dialogs

@@ -32,11 +32,7 @@ ThreadTimerTicks::ThreadTimerTicks(UINT threadMessage) {
     otherTicks = 0;
     threadMessagesSeen = 0;
     watchedThreadMessage = threadMessage;
-    hook_ = SetWindowsHookExA(WH_GETMESSAGE, WatchTimers, nullptr, GetCurrentThreadId());
-}
-
-ThreadTimerTicks::~ThreadTimerTicks() {
-    if (hook_) UnhookWindowsHookEx(hook_);
+    hook_.reset(SetWindowsHookExA(WH_GETMESSAGE, WatchTimers, nullptr, GetCurrentThreadId()));
 }
 
 int ThreadTimerTicks::ticks() const { return otherTicks; }

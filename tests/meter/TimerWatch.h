@@ -3,6 +3,7 @@
 // timer of the test's own to set ticks of a known interval beside them.
 #pragma once
 
+#include "common/Raii.h"
 #include "tests/support/HostWindow.h"
 
 #include <windows.h>
@@ -17,14 +18,13 @@ namespace metertest {
 class ThreadTimerTicks {
 public:
     explicit ThreadTimerTicks(UINT threadMessage = 0);
-    ~ThreadTimerTicks();
     ThreadTimerTicks(const ThreadTimerTicks&) = delete;
     ThreadTimerTicks& operator=(const ThreadTimerTicks&) = delete;
     int ticks() const;
     int threadMessages() const;
 
 private:
-    HHOOK hook_ = nullptr;
+    common::UniqueHook hook_;
 };
 
 // A thread timer of the test's own, counting its ticks as this thread

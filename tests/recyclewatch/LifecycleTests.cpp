@@ -149,14 +149,13 @@ TEST_F(Lifecycle, TwoHundredLoadsAndUnloadsInATightLoop) {
             trash.add("again" + std::to_string(pass));
             break;
         }
-        HANDLE thread = pass % 4 == 0 ? nullptr : OpenNewThread(passBefore);
-        if (pass % 4 != 0) EXPECT_NE(thread, nullptr) << "pass " << pass << ": its one watcher thread";
+        const common::UniqueHandle thread(pass % 4 == 0 ? nullptr : OpenNewThread(passBefore));
+        if (pass % 4 != 0) EXPECT_TRUE(thread) << "pass " << pass << ": its one watcher thread";
         if (pass % 8 == 7) testsupport::DispatchQueued();
         slowest = std::max(slowest, MillisecondsOf([&] { library.unload(); }));
         if (thread) {
             ++threads;
-            if (ExitCodeOnceEnded(thread) != kEndedByItself) terminated.push_back(pass);
-            CloseHandle(thread);
+            if (ExitCodeOnceEnded(thread.get()) != kEndedByItself) terminated.push_back(pass);
         }
     }
     std::printf("%d passes, %d watcher threads, in %lu ms, slowest unload %.1f ms\n", passes, threads,
