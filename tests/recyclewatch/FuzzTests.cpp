@@ -36,7 +36,9 @@ TEST_F(WatcherFuzz, RandomBlocksAgainstPollsWithoutPause) {
     TrafficHooks hooks;
     hooks.call = [](const char* what, int32_t, const std::function<int32_t()>& entry) {
         const int32_t result = entry();
-        if (std::string(what) != "TSInit") EXPECT_EQ(result, 1) << what;
+        if (std::string(what) != "TSInit") {
+            EXPECT_EQ(result, 1) << what;
+        }
         return result;
     };
     hooks.note = [](const char*, int64_t) {};

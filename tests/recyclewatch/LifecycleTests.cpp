@@ -150,7 +150,9 @@ TEST_F(Lifecycle, TwoHundredLoadsAndUnloadsInATightLoop) {
             break;
         }
         const common::UniqueHandle thread(pass % 4 == 0 ? nullptr : OpenNewThread(passBefore));
-        if (pass % 4 != 0) EXPECT_TRUE(thread) << "pass " << pass << ": its one watcher thread";
+        if (pass % 4 != 0) {
+            EXPECT_TRUE(thread) << "pass " << pass << ": its one watcher thread";
+        }
         if (pass % 8 == 7) testsupport::DispatchQueued();
         slowest = std::max(slowest, MillisecondsOf([&] { library.unload(); }));
         if (thread) {
@@ -251,7 +253,8 @@ TEST_F(Lifecycle, TheEndOfTheProcessDoesNotWaitForTheThreadTheSystemEnded) {
 // scanning processes, since the failure came in about half of them. Never
 // shortened (TS_LOOP_SCALE): fewer could miss it.
 TEST_F(Lifecycle, AScanningHostSurvivesLoadsAndUnloadsWithoutAnEntryPoint) {
-    for (int run = 1; run <= 6; ++run) {
+    const int runs = testsupport::ScaledCount(6);
+    for (int run = 1; run <= runs; ++run) {
         const ChildResult child = RunChild("trashwatch_scan_child.exe");
         const size_t lastLine = child.output.rfind("cycle");
         EXPECT_EQ(child.exitCode, 7u)
