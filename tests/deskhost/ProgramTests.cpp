@@ -6,6 +6,7 @@
 #include "common/Raii.h"
 #include "deskhost/Plugin.h"
 #include "deskhost/TilePainter.h"
+#include "tests/support/Deadline.h"
 
 #include <wincodec.h>
 
@@ -44,7 +45,12 @@ protected:
                                &startup, &process)) {
                 const common::UniqueHandle child(process.hProcess);
                 const common::UniqueHandle childThread(process.hThread);
-                WaitForSingleObject(child.get(), 60000);
+                const auto limit = static_cast<DWORD>(testsupport::ScaledWait().count());
+                if (WaitForSingleObject(child.get(), limit) != WAIT_OBJECT_0) {
+                    ADD_FAILURE() << "deskhost " << arguments << " did not end";
+                    TerminateProcess(child.get(), 98);
+                    WaitForSingleObject(child.get(), INFINITE);
+                }
                 GetExitCodeProcess(child.get(), &result.exitCode);
             }
         }

@@ -65,6 +65,10 @@ void UserThread::callReturned() {
 
 bool CallReturned() { return tCallReturned && tCallReturned->load(); }
 
+HWND WaitForColourChooser(DWORD thread, HWND owner) {
+    return testsupport::WaitForColourChooser(thread, owner, tCallReturned);
+}
+
 std::vector<HWND> ThreadWindows(DWORD thread, const std::string& caption, HWND owner) {
     Search search{&caption, owner, {}};
     EnumThreadWindows(thread, Collect, reinterpret_cast<LPARAM>(&search));

@@ -76,6 +76,8 @@ bool WaitUntilPostedTaken(HWND window);
 
 // The platform colour chooser's driver is shared with the form layer's tests.
 using testsupport::ColourChooser;
-using testsupport::WaitForColourChooser;
+// The chooser `owner` opened on `thread`; on a user thread the wait ends,
+// null, once the modal call has returned.
+HWND WaitForColourChooser(DWORD thread, HWND owner);
 
 }  // namespace dialogs

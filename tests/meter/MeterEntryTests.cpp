@@ -3,17 +3,48 @@
 #include "tests/meter/MeterFixture.h"
 #include "tests/meter/TimerWatch.h"
 #include "tests/support/Deadline.h"
+#include "tests/support/ImportTable.h"
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
-using namespace std::chrono_literals;
 using meter::MeterSettings;
 
 namespace {
 
 constexpr UINT kRedraw = host::kRedrawRequest;
+
+// The intervals the plug-in sets its timers at, from its SetTimer import:
+// which meter's delay the timer runs at is an argument, not a race between
+// two timers that a busy machine can reorder.
+std::vector<UINT> timerIntervals;
+UINT_PTR WINAPI RecordedSetTimer(HWND window, UINT_PTR id, UINT interval, TIMERPROC proc) {
+    timerIntervals.push_back(interval);
+    return SetTimer(window, id, interval, proc);
+}
+
+class TimerIntervals {
+public:
+    explicit TimerIntervals(HMODULE module) : module_(module) {
+        timerIntervals.clear();
+        real_ =
+            testsupport::PatchImport(module_, "SetTimer", reinterpret_cast<void*>(&RecordedSetTimer));
+    }
+    ~TimerIntervals() {
+        if (real_) testsupport::PatchImport(module_, "SetTimer", real_);
+    }
+    TimerIntervals(const TimerIntervals&) = delete;
+    TimerIntervals& operator=(const TimerIntervals&) = delete;
+    bool patched() const { return real_ != nullptr; }
+    // The intervals set since the last call.
+    std::vector<UINT> take() { return std::exchange(timerIntervals, {}); }
+
+private:
+    HMODULE module_;
+    void* real_ = nullptr;
+};
 
 class MeterEntries : public MeterFixture {
 protected:
@@ -89,15 +120,14 @@ TEST_F(MeterEntries, TimerPostsOneRequestPerMeterInTableOrderAtTheFirstMetersDel
     a.pollDelay = 300;
     b.pollDelay = 1000;
     host::HostObject objectA = objectWithId(11, 101), objectB = objectWithId(22, 202);
+    TimerIntervals timers(meterra->module());
+    ASSERT_TRUE(timers.patched());
     EXPECT_EQ(meterra->init(&objectA, &a), 1);
     EXPECT_EQ(meterra->init(&objectB, &b), 1);
     EXPECT_EQ(a.slot, 0);
     EXPECT_EQ(b.slot, 1);
+    EXPECT_EQ(timers.take(), std::vector<UINT>{300}) << "one timer, at the first meter's delay";
 
-    // Three ticks of the first meter's 300 ms come before one of 1000 ms.
-    const metertest::ReferenceTimer slower(1000);
-    ASSERT_TRUE(testsupport::WaitFor("a second's tick", [&] { return slower.ticks() >= 1; }));
-    EXPECT_GE(ticks(22).size(), 2u) << "ticks of 300 ms before the first of 1000 ms";
     ASSERT_TRUE(waitForTicks(3, 22));
     for (const auto& tick : ticks(22))
         EXPECT_EQ(tick,
@@ -121,11 +151,11 @@ TEST_F(MeterEntries, RemovalKeepsTheTimerUntilTheLastAndANewFirstMeterRestartsIt
     meterra->uninit(&objectB, &b);
     expectNoPollTimer(100, "the last removal kills the timer");
 
-    // C's first request comes after ticks of the old intervals would have.
-    const metertest::ReferenceTimer older(300);
+    TimerIntervals timers(meterra->module());
+    ASSERT_TRUE(timers.patched());
     meterra->init(&objectC, &c);
+    EXPECT_EQ(timers.take(), std::vector<UINT>{1000}) << "the new timer runs at C's delay";
     ASSERT_TRUE(waitForTicks(1, 3));
-    EXPECT_GE(older.ticks(), 2) << "the new timer runs at C's 1000 ms";
     EXPECT_EQ(mainWindow->messages()[0], (testsupport::PostedMessage{kRedraw, 3, 3}));
     meterra->uninit(&objectC, &c);
 }

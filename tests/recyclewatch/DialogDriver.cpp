@@ -86,6 +86,15 @@ DialogDriver::DialogDriver(std::function<void(HWND)> script)
           if (!dialog) return;
           sawDialog_ = true;
           script(dialog);
+          if (testsupport::WaitWithoutPumping("TSConfig to return once the script was done",
+                                              [&] { return configReturned_.load(); }))
+              return;
+          // A dialog the script left open would hold the suite for ever.
+          while (!configReturned_) {
+              for (HWND open : FindAllPropertiesDialogs()) Press(open, IDCANCEL);
+              testsupport::WaitWithoutPumping("TSConfig to return after a cancel",
+                                              [&] { return configReturned_.load(); });
+          }
       }) {}
 
 DialogDriver::~DialogDriver() {

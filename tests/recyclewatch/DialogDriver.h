@@ -35,7 +35,8 @@ void Press(HWND dialog, int id);
 // by itself) ends the wait then; sawDialog() tells which happened.
 class DialogDriver {
 public:
-    // The script runs once the dialog is up; it must end the dialog.
+    // The script runs once the dialog is up; it must end the dialog. One
+    // that leaves it open fails the test, and the dialog is cancelled.
     explicit DialogDriver(std::function<void(HWND dialog)> script);
     ~DialogDriver();  // TSConfig has returned: stops looking, waits for the script
     DialogDriver(const DialogDriver&) = delete;

@@ -177,7 +177,7 @@ std::string SiblingPath(const char* name) {
 struct ChildResult {
     DWORD exitCode = 99;
     std::string output;
-    DWORD endedAt = 0;  // GetTickCount when its end was seen
+    bool ended = false;
 };
 
 // Runs a sibling program to its end, its output collected; this program is
@@ -214,7 +214,7 @@ ChildResult RunChild(const char* name, const char* arguments = "") {
             drain();
             return WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0;
         })) {
-        result.endedAt = GetTickCount();
+        result.ended = true;
         GetExitCodeProcess(process.get(), &result.exitCode);
     } else {
         TerminateProcess(process.get(), 98);
@@ -223,28 +223,17 @@ ChildResult RunChild(const char* name, const char* arguments = "") {
     return result;
 }
 
-// From the child's last step, printed with its tick count, to its end.
-DWORD MillisecondsToEnd(const ChildResult& child) {
-    return child.endedAt - static_cast<DWORD>(std::strtoul(child.output.c_str(), nullptr, 10));
-}
-
-// The stop at unload waits up to 2000 ms for the thread; at the end of the
-// process the system has already ended it, and the stop must see that
-// instead of waiting it out. The same child without a thread (no entry
-// point called) ends the same way save for that wait.
+// At the end of the process the system has already ended the thread, and
+// the library must see that instead of waiting up to 2000 ms for it to stop
+// (the child prints every Sleep and TerminateThread of the library's once
+// the thread is in its pause).
 TEST_F(Lifecycle, TheEndOfTheProcessDoesNotWaitForTheThreadTheSystemEnded) {
-    const ChildResult idle = RunChild("trashwatch_exit_child.exe", "--no-entry-point");
-    const ChildResult watching = RunChild("trashwatch_exit_child.exe");
-    for (const ChildResult* child : {&idle, &watching}) {
-        ASSERT_NE(child->endedAt, 0u) << "the child ended";
-        ASSERT_EQ(child->exitCode, 0u);
-        ASSERT_FALSE(child->output.empty()) << "the child printed its tick count";
-    }
-    const DWORD idleMs = MillisecondsToEnd(idle), watchingMs = MillisecondsToEnd(watching);
-    std::printf("process end: %lu ms with a watched object, %lu ms without a thread\n",
-                static_cast<unsigned long>(watchingMs), static_cast<unsigned long>(idleMs));
-    // Half the stop's limit: room for two processes' own spread, none for the wait.
-    EXPECT_LT(watchingMs, idleMs + 1000) << "the stop waited its 2000 ms for a thread already gone";
+    const ChildResult child = RunChild("trashwatch_exit_child.exe");
+    ASSERT_TRUE(child.ended);
+    EXPECT_EQ(child.exitCode, 0u) << "2: no library, 3: TSInit refused, 4 and 6: an import not "
+                                     "patched, 5: the thread never paused; output: "
+                                  << child.output;
+    EXPECT_EQ(child.output, "paused\n") << "the library waited for a thread already gone";
 }
 
 // A host scanning its plug-in folder loads each DLL and unloads it without a

@@ -28,10 +28,9 @@ int main(int argc, char** argv) {
     block.criticalLimit = 100;
     block.warningLimit = 50;
     std::thread player([] {
-        const testsupport::Deadline deadline;
-        HWND dialog = nullptr;
-        while (!(dialog = trashtest::FindPropertiesDialog()) && !deadline.passed()) Sleep(20);
-        std::printf(dialog ? "READY\n" : "no dialog appeared\n");
+        const bool shown = testsupport::WaitWithoutPumping(
+            "the properties dialog", [] { return trashtest::FindPropertiesDialog() != nullptr; });
+        std::printf(shown ? "READY\n" : "no dialog appeared\n");
         std::fflush(stdout);
     });
     host::HostObject object{};

@@ -39,7 +39,7 @@ public:
         run_.injectionOff();
         for (int id : std::set<int>(live_)) uninit(id);
         plugin_.reset();
-        soak::PumpQueued();
+        testsupport::DispatchQueued();
         host_.clear();
     }
 
@@ -63,10 +63,10 @@ public:
         if (run_.chance(2)) {
             testsupport::WaitFor("a poll tick before the unload",
                                  [&] { return !host_.messages().empty(); });
-            soak::PumpQueued();
+            testsupport::DispatchQueued();
         }
         const double unloadMs = soak::MillisecondsOf([&] { meterra.unload(); });
-        soak::PumpQueued();
+        testsupport::DispatchQueued();
         host_.clear();
         return unloadMs;
     }

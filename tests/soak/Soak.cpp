@@ -30,7 +30,6 @@ std::atomic<long> logged{0};
 const char* runningPlugin = "";
 uint32_t runningSeed = 0;
 std::atomic<bool> lastCallsPrinted{false};
-std::atomic<bool> runOver{false};
 
 void WriteErr(const char* text) {
     DWORD written = 0;
@@ -75,11 +74,11 @@ class LastCallsOnFailure : public ::testing::EmptyTestEventListener {
     }
 };
 
-void Watchdog() {
+// Checks once a second, until the run ends, that calls still return.
+void Watchdog(HANDLE runEnded) {
     long seen = -1;
     DWORD since = GetTickCount();
-    while (!runOver.load()) {
-        Sleep(1000);
+    while (WaitForSingleObject(runEnded, 1000) == WAIT_TIMEOUT) {
         const long now = logged.load();
         if (now != seen) {
             seen = now;
@@ -114,7 +113,6 @@ Run::Run(const char* plugin) : plugin_(plugin), families_(testsupport::FamiliesB
     runningSeed = options.seed;
     logged = 0;
     lastCallsPrinted = false;
-    runOver = false;
     static LastCallsOnFailure* listener = [] {
         auto* l = new LastCallsOnFailure;
         ::testing::UnitTest::GetInstance()->listeners().Append(l);
@@ -122,7 +120,8 @@ Run::Run(const char* plugin) : plugin_(plugin), families_(testsupport::FamiliesB
     }();
     (void)listener;
     SetUnhandledExceptionFilter(OnCrash);
-    std::thread(Watchdog).detach();
+    ended_.reset(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    watchdog_ = std::thread(Watchdog, ended_.get());
     startTicks_ = now();
     std::printf("soak %s (%s): seed %lu, at least %ld calls and %.0f s, then %d load/unload cycles\n",
                 plugin, Architecture(), static_cast<unsigned long>(options.seed), options.calls,
@@ -131,7 +130,8 @@ Run::Run(const char* plugin) : plugin_(plugin), families_(testsupport::FamiliesB
 }
 
 Run::~Run() {
-    runOver = true;
+    SetEvent(ended_.get());
+    watchdog_.join();
     injection::Disarm();
 }
 
@@ -270,14 +270,6 @@ void Run::report() {
     std::fflush(stdout);
 }
 
-void PumpQueued(int limit) {
-    MSG message;
-    for (int i = 0; i < limit && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE); ++i) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
-
 double MillisecondsOf(const std::function<void()>& action) {
     LARGE_INTEGER before, after, frequency;
     QueryPerformanceCounter(&before);
@@ -309,7 +301,7 @@ void DrawnObjects::uninit(int id) {
 
 void DrawnObjects::pump() {
     run_.note("pump");
-    PumpQueued();
+    testsupport::DispatchQueued();
     for (const auto& request : host_.messagesOf(host::kRedrawRequest)) {
         const int id = static_cast<int>(request.lParam);
         if (!live_.count(id)) continue;

@@ -6,6 +6,7 @@
 // crash or a call that never returns prints the seed and the last 50 calls.
 #pragma once
 
+#include "common/Raii.h"
 #include "host/HostContract.h"
 #include "tests/support/DibCanvas.h"
 #include "tests/support/FailureInjection.h"
@@ -23,6 +24,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace soak {
@@ -130,11 +132,10 @@ private:
     double slowestUnloadMs_ = 0;
     Counts cyclesBefore_{};
     Counts cyclesAfter_{};
+    // Set when the run ends; the watchdog watches until then.
+    common::UniqueHandle ended_;
+    std::thread watchdog_;
 };
-
-// Dispatches what is queued now, at most `limit` messages: a watcher that
-// polls without pause keeps the queue from ever running dry.
-void PumpQueued(int limit = 500);
 
 double MillisecondsOf(const std::function<void()>& action);
 

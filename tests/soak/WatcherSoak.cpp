@@ -15,7 +15,6 @@
 namespace {
 
 using recyclewatch::RecycleWatchSettings;
-using namespace std::chrono_literals;
 
 constexpr unsigned kDialogOneIn = 2000;
 constexpr int kMostItems = 40;
@@ -35,7 +34,7 @@ public:
         };
         hooks.note = [this](const char* what, int64_t detail) { run_.note(what, detail); };
         hooks.pump = [this] {
-            soak::PumpQueued();
+            testsupport::DispatchQueued();
             notifications_ += trashtest::CheckNotifications(host_, removed_);
         };
         hooks.dialogOpens = [this] { run_.injectionOff(); };
@@ -61,10 +60,10 @@ public:
             run_.injectionOff();
             traffic.unwatchAll();
         }
-        testsupport::PumpMessages(300ms);
-        notifications_ += trashtest::CheckNotifications(host_, removed_);
+        // The unload stops the thread, so all it posted is queued by then.
         trashwatch_.reset();
-        testsupport::PumpMessages(100ms);
+        testsupport::PumpQueued();
+        notifications_ += trashtest::CheckNotifications(host_, removed_);
         host_.clear();
         EXPECT_GT(notifications_, 0) << "the thread polled";
         std::printf("  Trashwatch: %ld notifications\n", notifications_);
@@ -86,11 +85,13 @@ public:
             trashwatch.init(&object, &settings[i]);
         }
         if (run_.chance(2)) {
+            // Not a wait: a random head start for the thread, so that the
+            // unload meets it at any point of a poll.
             Sleep(run_.below(30));
-            soak::PumpQueued();
+            testsupport::DispatchQueued();
         }
         const double unloadMs = soak::MillisecondsOf([&] { trashwatch.unload(); });
-        soak::PumpQueued();
+        testsupport::DispatchQueued();
         host_.clear();
         return unloadMs;
     }

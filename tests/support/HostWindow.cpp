@@ -48,10 +48,6 @@ LRESULT CALLBACK HostWindow::WindowProc(HWND window, UINT message, WPARAM wParam
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-void PumpMessages(std::chrono::milliseconds duration) {
-    PumpUntil([] { return false; }, duration);
-}
-
 void DispatchQueued(int limit) {
     MSG msg;
     for (int i = 0; i < limit && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
@@ -68,26 +64,6 @@ void PumpQueued() {
         if (msg.message == marker && msg.hwnd == nullptr) return;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
-    }
-}
-
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    const DWORD start = GetTickCount();
-    // The drain is bounded too: where handling a timer tick takes longer
-    // than its period (a slow or emulated machine), the queue never runs dry.
-    // A short pump still gets a quarter second to empty what is queued.
-    const DWORD drainLimit = std::max<DWORD>(static_cast<DWORD>(timeout.count()), 250);
-    for (;;) {
-        MSG msg;
-        while (GetTickCount() - start <= drainLimit && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        if (done()) return true;
-        const DWORD elapsed = GetTickCount() - start;
-        if (elapsed >= static_cast<DWORD>(timeout.count())) return done();
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(timeout.count()) - elapsed,
-                                  QS_ALLINPUT);
     }
 }
 

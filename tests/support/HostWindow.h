@@ -38,10 +38,6 @@ private:
     std::vector<PostedMessage> messages_;
 };
 
-// Dispatches the calling thread's messages for the given time. A test waits
-// for a condition instead (tests/support/Deadline.h); kept for suites that
-// have not moved yet.
-void PumpMessages(std::chrono::milliseconds duration);
 // Dispatches what the calling thread's queue holds now, without waiting for
 // more: at most `limit` messages, since a timer whose ticks take longer than
 // its period keeps the queue from ever running dry.
@@ -49,8 +45,6 @@ void DispatchQueued(int limit = 1000);
 // Dispatches everything queued up to now, and what handling it posts before
 // a marker posted behind it: the marker is taken when they are done.
 void PumpQueued();
-// Dispatches until the predicate holds or the timeout passes; returns the predicate.
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
 // A window's caption as the system keeps it, read without a message: a thread
 // that watches another thread's windows must never wait on that thread,
