@@ -37,6 +37,24 @@ TEST_F(SliderFuzz, RandomBlocksCallsAndMouseTrafficNeverCrashOrWriteOutside) {
     for (auto& block : blocks) slidertest::PlausibleBlock(block, random);
     testsupport::DibCanvas canvas(64, 64);
 
+    slidertest::TrafficHooks hooks;
+    // The form stays open until answered: one in 40 is opened over the
+    // random block and answered at random.
+    hooks.configure = [&](int32_t, host::HostObject& object, void* block) {
+        if (random() % 40 != 0) return;
+        const slidertest::FormAnswer answer =
+            slidertest::RandomFormAnswer(random, slidertest::ColourChoice::Never);
+        slidertest::ConfigureWhile(
+            *sliderra, object, *static_cast<SliderSettings*>(block), nullptr,
+            [&](slidertest::FormView& form) { slidertest::Answer(form, answer); });
+    };
+    hooks.reload = [&] {
+        if (random() % 200 != 0) return;  // Tesselon unloads with objects alive, then loads again
+        sliderra->unload();
+        load();
+    };
+    slidertest::SliderTraffic traffic(random, hooks);
+
     const int rounds = testsupport::ScaledCount(20000);
     for (int round = 0; round < rounds; ++round) {
         auto& block = blocks[random() % blocks.size()];
@@ -47,50 +65,7 @@ TEST_F(SliderFuzz, RandomBlocksCallsAndMouseTrafficNeverCrashOrWriteOutside) {
                 : static_cast<uint32_t>(random());
         // The DC stays the canvas's: Wine's SelectObject itself faults on
         // some made-up handle values, which Windows rejects.
-        switch (random() % 16) {
-        case 0: block.randomize(random); break;
-        case 1: slidertest::PlausibleBlock(block, random); break;
-        case 2: sliderra->init(&object, block.data()); break;
-        case 3: sliderra->uninit(&object, block.data()); break;
-        case 4: sliderra->defaults(nullptr, block.data()); break;
-        case 5: sliderra->getObjectSize(&object, block.data()); break;
-        case 6:
-            // The form stays open until answered: one in 40 is opened over the
-            // random block and answered at random.
-            if (random() % 40 == 0) {
-                const slidertest::FormAnswer answer =
-                    slidertest::RandomFormAnswer(random, slidertest::ColourChoice::Never);
-                slidertest::ConfigureWhile(
-                    *sliderra, object, *static_cast<SliderSettings*>(block.data()), nullptr,
-                    [&](slidertest::FormView& form) { slidertest::Answer(form, answer); });
-            }
-            break;
-        case 7: {
-            int32_t size;
-            const char* text;
-            int32_t kind;
-            sliderra->getPluginInfo(random() % 2 ? &size : nullptr, random() % 2 ? &text : nullptr,
-                                    random() % 2 ? &kind : nullptr);
-            break;
-        }
-        case 8: slidertest::MoveCursorAtRandom(random); break;
-        case 9: slidertest::PressOrReleaseAtRandom(random); break;
-        case 10: testsupport::DispatchQueued(); break;
-        case 11:
-            if (random() % 200 == 0) {  // Tesselon unloads with objects alive, then loads again
-                sliderra->unload();
-                load();
-            }
-            break;
-        case 12: {
-            // Null pointers where the host should never pass them.
-            sliderra->init(nullptr, block.data());
-            sliderra->drawMsg(&object, nullptr);
-            sliderra->uninit(nullptr, nullptr);
-            break;
-        }
-        default: sliderra->drawMsg(&object, block.data()); break;
-        }
+        traffic.step(*sliderra, object.id, object, block);
         ASSERT_TRUE(block.guardsIntact()) << "round " << round;
     }
     slidertest::SendLeftButton(false);

@@ -18,7 +18,6 @@ namespace {
 
 using slider::SliderSettings;
 using testsupport::GuardedBlock;
-using namespace std::chrono_literals;
 
 constexpr int kObjects = 6;
 constexpr unsigned kFormOneIn = 5000;
@@ -43,7 +42,7 @@ public:
         slidertest::SendLeftButton(false);
         for (int id : std::set<int>(live_)) uninit(id);
         plugin_.reset();
-        testsupport::PumpMessages(100ms);
+        testsupport::PumpQueued();
         host_.clear();
     }
 
@@ -67,11 +66,11 @@ public:
         }
         SetCursorPos(110 + static_cast<int>(run_.below(20)), 110);
         slidertest::SendLeftButton(true);
-        soak::PumpQueued();
+        testsupport::DispatchQueued();
         const double unloadMs = soak::MillisecondsOf([&] { sliderra.unload(); });
         SetCursorPos(120 + static_cast<int>(run_.below(20)), 115);
         slidertest::SendLeftButton(false);
-        soak::PumpQueued();
+        testsupport::DispatchQueued();
         host_.clear();
         return unloadMs;
     }
@@ -114,58 +113,35 @@ private:
     }
 
     void step() {
-        if (run_.chance(kReloadOneIn)) reload();
         if (!plugin_->loaded()) return;
         const int id = 1 + static_cast<int>(run_.below(kObjects));
         GuardedBlock& block = blocks_[id - 1];
         host::HostObject o = object(id);
-        switch (run_.below(16)) {
-        case 0: block.randomize(run_.random); break;
-        case 1: slidertest::PlausibleBlock(block, run_.random); break;
-        case 2:
-            run_.call("TSInit", id, [&] { return plugin_->init(&o, block.data()); });
-            live_.insert(id);
-            break;
-        case 3: uninit(live_.empty() || run_.chance(4) ? id : *live_.begin()); break;
-        case 4:
-            run_.call("TSDefault", id, [&] { return plugin_->defaults(nullptr, block.data()); });
-            break;
-        case 5:
-            run_.call("TSGetObjectSize", id, [&] { return plugin_->getObjectSize(&o, block.data()); });
-            break;
-        case 6:
-            if (run_.chance(kFormOneIn / 16 + 1)) configure(id);
-            break;
-        case 7: {
-            int32_t size = 0, kind = 0;
-            const char* text = nullptr;
-            const unsigned nulls = run_.below(8);
-            run_.call("TSGetPluginInfo", 0, [&] {
-                return plugin_->getPluginInfo(nulls & 1 ? nullptr : &size, nulls & 2 ? nullptr : &text,
-                                              nulls & 4 ? nullptr : &kind);
-            });
-            break;
-        }
-        case 8: {
-            const POINT to = slidertest::MoveCursorAtRandom(run_.random);
-            run_.note("cursor to x*1000+y", to.x * 1000 + to.y);
-            break;
-        }
-        case 9:
-            run_.note(slidertest::PressOrReleaseAtRandom(run_.random) ? "left button down"
-                                                                      : "left button up");
-            break;
-        case 10:
-        case 11: pump(); break;
-        case 12:
-            // Null pointers where the host should never pass them.
-            run_.call("TSInit (no object)", id, [&] { return plugin_->init(nullptr, block.data()); });
-            run_.call("TSDrawMsg (no block)", id, [&] { return plugin_->drawMsg(&o, nullptr); });
-            run_.call("TSUninit (neither)", id, [&] { return plugin_->uninit(nullptr, nullptr); });
-            break;
-        default: run_.call("TSDrawMsg", id, [&] { return plugin_->drawMsg(&o, block.data()); }); break;
-        }
+        traffic_.step(*plugin_, id, o, block);
         EXPECT_TRUE(block.guardsIntact()) << "object " << id << " after call " << run_.calls();
+    }
+
+    slidertest::TrafficHooks hooks() {
+        slidertest::TrafficHooks hooks;
+        hooks.call = [this](const char* what, int32_t id, const std::function<int32_t()>& entry) {
+            return run_.call(what, id, entry);
+        };
+        hooks.note = [this](const char* what, int64_t detail) { run_.note(what, detail); };
+        hooks.started = [this](int32_t id) { live_.insert(id); };
+        hooks.uninit = [this](int32_t id, host::HostObject&, void*) {
+            uninit(live_.empty() || run_.chance(4) ? id : *live_.begin());
+        };
+        hooks.configure = [this](int32_t id, host::HostObject&, void*) {
+            if (run_.chance(kFormOneIn / 16 + 1)) configure(id);
+        };
+        hooks.reload = [this] {
+            if (run_.chance(kReloadOneIn / 16 + 1))
+                reload();
+            else
+                pump();
+        };
+        hooks.pump = [this] { pump(); };
+        return hooks;
     }
 
     // The user opens the form, types a width, now and then picks a colour
@@ -192,6 +168,7 @@ private:
     slidertest::ThemeFolder theme_;
     slidertest::HostDirectoryValue directory_{theme_.root()};
     slidertest::RandomRunDesk desk_{theme_};
+    slidertest::SliderTraffic traffic_{run_.random, hooks()};
 };
 
 TEST(Soak, Sliderra) { soak::Soak<SliderDriver>("Sliderra"); }
