@@ -12,7 +12,6 @@
 #include "tests/support/Deadline.h"
 #include "tests/support/DibCanvas.h"
 #include "tests/support/FailureInjection.h"
-#include "tests/support/Fuzz.h"
 #include "tests/support/HostWindow.h"
 #include "tests/support/ImportTable.h"
 #include "tests/support/PluginLibrary.h"
@@ -179,7 +178,7 @@ TEST_F(MeterInjection, TheConfigurationDialogSurvivesEveryFailure) {
     const DWORD uiThread = GetCurrentThreadId();
     // A dialog makes many calls of some families, each run takes a while:
     // the runs spread over them, from the first call on.
-    const int runsPerFamily = testsupport::ScaledCount(100) >= 100 ? 6 : 1;
+    const int runsPerFamily = testsupport::RunsPerFamily(1, 6);
     const auto runs = testsupport::RunWithEachFailure(
         [&] {
             InjectedPlugin meterra("Meterra");

@@ -9,7 +9,6 @@
 #include "tests/slider/SliderTestSupport.h"
 #include "tests/support/DibCanvas.h"
 #include "tests/support/FailureInjection.h"
-#include "tests/support/Fuzz.h"
 #include "tests/support/HostWindow.h"
 
 #include <gtest/gtest.h>
@@ -161,7 +160,7 @@ TEST_F(SliderInjection, LoadInitDrawDragAndUninitSurviveEveryFailure) {
 TEST_F(SliderInjection, TheConfigurationFormSurvivesEveryFailure) {
     // The form makes hundreds of calls of some families, each run takes a
     // while: the runs spread over them, from the first call on.
-    const int runsPerFamily = testsupport::ScaledCount(100) >= 100 ? 6 : 1;
+    const int runsPerFamily = testsupport::RunsPerFamily(1, 6);
     const auto runs = testsupport::RunWithEachFailure(
         [&] {
             InjectedPlugin sliderra("Sliderra");

@@ -536,6 +536,8 @@ std::vector<Family> FamiliesBesideThreadLibrary() {
     return families;
 }
 
-int RunsPerFamily(int onTheTestMachine) { return ScaledCount(100) >= 100 ? 0 : onTheTestMachine; }
+int RunsPerFamily(int onTheTestMachine, int onTheHost) {
+    return ScaledCount(100) >= 100 ? onTheHost : onTheTestMachine;
+}
 
 }  // namespace testsupport

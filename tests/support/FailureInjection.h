@@ -90,9 +90,10 @@ void PrintInjectionRuns(const char* scenario, const std::vector<InjectionRun>& r
 // blocks it allocates unchecked, so the memory family is left to the 32-bit
 // deliverables, which carry no such library.
 std::vector<Family> FamiliesBesideThreadLibrary();
-// Every call on the host; on the test machine, whose loop scale is below
-// 100 % (emulated code runs 10-25 times slower), about the given number of
-// runs per family over the same calls.
-int RunsPerFamily(int onTheTestMachine);
+// The runsPerFamily for RunWithEachFailure: on the host about onTheHost runs
+// per family (0: every call); on the test machine, whose loop scale is below
+// 100 % (emulated code runs 10-25 times slower), about onTheTestMachine runs
+// over the same calls.
+int RunsPerFamily(int onTheTestMachine, int onTheHost = 0);
 
 }  // namespace testsupport
