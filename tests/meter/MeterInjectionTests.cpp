@@ -32,7 +32,6 @@ namespace {
 
 using meter::MeterSettings;
 using testsupport::InjectedPlugin;
-using testsupport::InjectionRun;
 namespace injection = testsupport::injection;
 
 constexpr COLORREF kBack = RGB(10, 20, 30);
@@ -168,7 +167,6 @@ TEST_F(MeterInjection, LoadInitDrawPollAndUninitSurviveEveryFailure) {
             injection::Disarm();
             checkTable(meterra, {{1, &a}, {3, &c}});
         },
-        [&](const InjectionRun& run) { testsupport::ExpectNothingLeftAfter(run); },
         testsupport::RunsPerFamily(3), testsupport::FamiliesBesideThreadLibrary());
     testsupport::PrintInjectionRuns("load, init, draw, poll, uninit", runs);
     EXPECT_FALSE(runs.empty());
@@ -208,8 +206,7 @@ TEST_F(MeterInjection, TheConfigurationDialogSurvivesEveryFailure) {
             injection::Disarm();
             checkTable(meterra, {{1, &a}});
         },
-        [&](const InjectionRun& run) { testsupport::ExpectNothingLeftAfter(run); }, runsPerFamily,
-        testsupport::FamiliesBesideThreadLibrary());
+        runsPerFamily, testsupport::FamiliesBesideThreadLibrary());
     testsupport::PrintInjectionRuns("configuration dialog", runs);
 }
 

@@ -118,8 +118,8 @@ TEST_F(WatcherInjection, LoadInitPollsCommandAndUninitSurviveEveryFailure) {
             injection::Disarm();
             checkTable(trashwatch, {2});
         },
-        [&](const InjectionRun& run) { checkAfterRun(run); }, runsPerFamily,
-        testsupport::FamiliesBesideThreadLibrary());
+        runsPerFamily, testsupport::FamiliesBesideThreadLibrary(),
+        [&](const InjectionRun& run) { checkAfterRun(run); });
     testsupport::PrintInjectionRuns("load, init, polls, command, uninit", runs);
     EXPECT_FALSE(runs.empty());
 }
@@ -145,8 +145,8 @@ TEST_F(WatcherInjection, ThePropertiesDialogSurvivesEveryFailure) {
             injection::Disarm();
             checkTable(trashwatch, {1});
         },
-        [&](const InjectionRun& run) { checkAfterRun(run); }, runsPerFamily,
-        testsupport::FamiliesBesideThreadLibrary());
+        runsPerFamily, testsupport::FamiliesBesideThreadLibrary(),
+        [&](const InjectionRun& run) { checkAfterRun(run); });
     testsupport::PrintInjectionRuns("properties dialog", runs);
 }
 

@@ -462,9 +462,9 @@ bool LoadedElseDisarm(const PluginLibrary& plugin) {
     return false;
 }
 
-std::vector<InjectionRun> RunWithEachFailure(const std::function<void()>& scenario,
-                                             const std::function<void(const InjectionRun&)>& check,
-                                             int runsPerFamily, const std::vector<Family>& families) {
+std::vector<InjectionRun> RunWithEachFailure(const std::function<void()>& scenario, int runsPerFamily,
+                                             const std::vector<Family>& families,
+                                             const std::function<void(const InjectionRun&)>& check) {
     std::vector<InjectionRun> runs;
     // The scenario with the family's call n failing (none for n = 0).
     const auto runWith = [&](Family family, int n) {
