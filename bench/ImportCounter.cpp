@@ -9,85 +9,86 @@ namespace bench {
 
 namespace {
 
-using namespace testsupport::imports;
-
 ImportCounts counted;
 
+// Each wrapper counts the call and makes it: only the plug-in's slots point
+// here, so the call reaches the system (the C runtime: the msvcrt.dll the
+// plug-in imports too).
 void* CountMalloc(size_t size) {
     ++counted.heapAllocations;
-    return realMalloc(size);
+    return malloc(size);
 }
 void* CountCalloc(size_t count, size_t size) {
     ++counted.heapAllocations;
-    return realCalloc(count, size);
+    return calloc(count, size);
 }
 void* CountRealloc(void* block, size_t size) {
     ++counted.heapAllocations;
-    return realRealloc(block, size);
+    return realloc(block, size);
 }
 char* CountStrdup(const char* text) {
     ++counted.heapAllocations;
-    return realStrdup(text);
+    return _strdup(text);
 }
 LPVOID WINAPI CountHeapAlloc(HANDLE heap, DWORD flags, SIZE_T size) {
     ++counted.heapAllocations;
-    return realHeapAlloc(heap, flags, size);
+    return HeapAlloc(heap, flags, size);
 }
 LPVOID WINAPI CountHeapReAlloc(HANDLE heap, DWORD flags, LPVOID block, SIZE_T size) {
     ++counted.heapAllocations;
-    return realHeapReAlloc(heap, flags, block, size);
+    return HeapReAlloc(heap, flags, block, size);
 }
 HLOCAL WINAPI CountLocalAlloc(UINT flags, SIZE_T size) {
     ++counted.heapAllocations;
-    return realLocalAlloc(flags, size);
+    return LocalAlloc(flags, size);
 }
 HGLOBAL WINAPI CountGlobalAlloc(UINT flags, SIZE_T size) {
     ++counted.heapAllocations;
-    return realGlobalAlloc(flags, size);
+    return GlobalAlloc(flags, size);
 }
 HBRUSH WINAPI CountCreateSolidBrush(COLORREF colour) {
     ++counted.gdiObjects;
-    return realCreateSolidBrush(colour);
+    return CreateSolidBrush(colour);
 }
 HPEN WINAPI CountCreatePen(int style, int width, COLORREF colour) {
     ++counted.gdiObjects;
-    return realCreatePen(style, width, colour);
+    return CreatePen(style, width, colour);
 }
 HDC WINAPI CountCreateCompatibleDC(HDC dc) {
     ++counted.gdiObjects;
-    return realCreateCompatibleDC(dc);
+    return CreateCompatibleDC(dc);
 }
 HBITMAP WINAPI CountCreateCompatibleBitmap(HDC dc, int width, int height) {
     ++counted.gdiObjects;
-    return realCreateCompatibleBitmap(dc, width, height);
+    return CreateCompatibleBitmap(dc, width, height);
 }
 HBRUSH WINAPI CountCreateBrushIndirect(const LOGBRUSH* brush) {
     ++counted.gdiObjects;
-    return realCreateBrushIndirect(brush);
+    return CreateBrushIndirect(brush);
 }
 HFONT WINAPI CountCreateFontIndirectA(const LOGFONTA* font) {
     ++counted.gdiObjects;
-    return realCreateFontIndirectA(font);
+    return CreateFontIndirectA(font);
 }
 
 const testsupport::ImportWrapper* FindWrapper(const char* name) {
     using testsupport::WrapImport;
     static const testsupport::ImportWrapper wrappers[] = {
-        WrapImport("malloc", &CountMalloc, &realMalloc),
-        WrapImport("calloc", &CountCalloc, &realCalloc),
-        WrapImport("realloc", &CountRealloc, &realRealloc),
-        WrapImport("_strdup", &CountStrdup, &realStrdup),
-        WrapImport("strdup", &CountStrdup, &realStrdup),
-        WrapImport("HeapAlloc", &CountHeapAlloc, &realHeapAlloc),
-        WrapImport("HeapReAlloc", &CountHeapReAlloc, &realHeapReAlloc),
-        WrapImport("LocalAlloc", &CountLocalAlloc, &realLocalAlloc),
-        WrapImport("GlobalAlloc", &CountGlobalAlloc, &realGlobalAlloc),
-        WrapImport("CreateSolidBrush", &CountCreateSolidBrush, &realCreateSolidBrush),
-        WrapImport("CreatePen", &CountCreatePen, &realCreatePen),
-        WrapImport("CreateCompatibleDC", &CountCreateCompatibleDC, &realCreateCompatibleDC),
-        WrapImport("CreateCompatibleBitmap", &CountCreateCompatibleBitmap, &realCreateCompatibleBitmap),
-        WrapImport("CreateBrushIndirect", &CountCreateBrushIndirect, &realCreateBrushIndirect),
-        WrapImport("CreateFontIndirectA", &CountCreateFontIndirectA, &realCreateFontIndirectA),
+        WrapImport("malloc", &CountMalloc),
+        WrapImport("calloc", &CountCalloc),
+        WrapImport("realloc", &CountRealloc),
+        WrapImport("_strdup", &CountStrdup),
+        WrapImport("strdup", &CountStrdup),
+        WrapImport("HeapAlloc", &CountHeapAlloc),
+        WrapImport("HeapReAlloc", &CountHeapReAlloc),
+        WrapImport("LocalAlloc", &CountLocalAlloc),
+        WrapImport("GlobalAlloc", &CountGlobalAlloc),
+        WrapImport("CreateSolidBrush", &CountCreateSolidBrush),
+        WrapImport("CreatePen", &CountCreatePen),
+        WrapImport("CreateCompatibleDC", &CountCreateCompatibleDC),
+        WrapImport("CreateCompatibleBitmap", &CountCreateCompatibleBitmap),
+        WrapImport("CreateBrushIndirect", &CountCreateBrushIndirect),
+        WrapImport("CreateFontIndirectA", &CountCreateFontIndirectA),
     };
     return testsupport::FindImportWrapper(wrappers, name);
 }
@@ -98,7 +99,6 @@ ImportCounter::ImportCounter(HMODULE module) {
     testsupport::ForEachImport(module, [&](const char*, const char* name, void** slot) {
         const testsupport::ImportWrapper* wrapper = FindWrapper(name);
         if (!wrapper || *slot == wrapper->wrapper) return;
-        if (!*wrapper->real) *wrapper->real = *slot;
         if (testsupport::WriteImportSlot(slot, wrapper->wrapper)) ++patched_;
     });
 }

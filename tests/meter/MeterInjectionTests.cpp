@@ -12,7 +12,6 @@
 #include "tests/support/Deadline.h"
 #include "tests/support/DibCanvas.h"
 #include "tests/support/FailureInjection.h"
-#include "tests/support/Fuzz.h"
 #include "tests/support/HostWindow.h"
 #include "tests/support/ImportTable.h"
 #include "tests/support/PluginLibrary.h"
@@ -33,7 +32,6 @@ namespace {
 
 using meter::MeterSettings;
 using testsupport::InjectedPlugin;
-using testsupport::InjectionRun;
 namespace injection = testsupport::injection;
 
 constexpr COLORREF kBack = RGB(10, 20, 30);
@@ -169,7 +167,6 @@ TEST_F(MeterInjection, LoadInitDrawPollAndUninitSurviveEveryFailure) {
             injection::Disarm();
             checkTable(meterra, {{1, &a}, {3, &c}});
         },
-        [&](const InjectionRun& run) { testsupport::ExpectNothingLeftAfter(run); },
         testsupport::RunsPerFamily(3), testsupport::FamiliesBesideThreadLibrary());
     testsupport::PrintInjectionRuns("load, init, draw, poll, uninit", runs);
     EXPECT_FALSE(runs.empty());
@@ -179,7 +176,7 @@ TEST_F(MeterInjection, TheConfigurationDialogSurvivesEveryFailure) {
     const DWORD uiThread = GetCurrentThreadId();
     // A dialog makes many calls of some families, each run takes a while:
     // the runs spread over them, from the first call on.
-    const int runsPerFamily = testsupport::ScaledCount(100) >= 100 ? 6 : 1;
+    const int runsPerFamily = testsupport::RunsPerFamily(1, 6);
     const auto runs = testsupport::RunWithEachFailure(
         [&] {
             InjectedPlugin meterra("Meterra");
@@ -209,8 +206,7 @@ TEST_F(MeterInjection, TheConfigurationDialogSurvivesEveryFailure) {
             injection::Disarm();
             checkTable(meterra, {{1, &a}});
         },
-        [&](const InjectionRun& run) { testsupport::ExpectNothingLeftAfter(run); }, runsPerFamily,
-        testsupport::FamiliesBesideThreadLibrary());
+        runsPerFamily, testsupport::FamiliesBesideThreadLibrary());
     testsupport::PrintInjectionRuns("configuration dialog", runs);
 }
 

@@ -7,7 +7,6 @@
 #include "tests/recyclewatch/TrashFolder.h"
 #include "tests/support/Deadline.h"
 #include "tests/support/FailureInjection.h"
-#include "tests/support/Fuzz.h"
 #include "tests/support/HostWindow.h"
 
 #include <gtest/gtest.h>
@@ -95,10 +94,9 @@ protected:
     std::unique_ptr<testsupport::HostWindow> mainWindow;
 };
 
-// A run waits for the watcher's polls: the runs spread over the calls.
-int RunsPerFamily() { return testsupport::ScaledCount(100) >= 100 ? 8 : 1; }
-
 TEST_F(WatcherInjection, LoadInitPollsCommandAndUninitSurviveEveryFailure) {
+    // A run waits for the watcher's polls: the runs spread over the calls.
+    const int runsPerFamily = testsupport::RunsPerFamily(1, 8);
     const auto runs = testsupport::RunWithEachFailure(
         [&] {
             trash.clear();
@@ -120,13 +118,14 @@ TEST_F(WatcherInjection, LoadInitPollsCommandAndUninitSurviveEveryFailure) {
             injection::Disarm();
             checkTable(trashwatch, {2});
         },
-        [&](const InjectionRun& run) { checkAfterRun(run); }, RunsPerFamily(),
-        testsupport::FamiliesBesideThreadLibrary());
+        runsPerFamily, testsupport::FamiliesBesideThreadLibrary(),
+        [&](const InjectionRun& run) { checkAfterRun(run); });
     testsupport::PrintInjectionRuns("load, init, polls, command, uninit", runs);
     EXPECT_FALSE(runs.empty());
 }
 
 TEST_F(WatcherInjection, ThePropertiesDialogSurvivesEveryFailure) {
+    const int runsPerFamily = testsupport::RunsPerFamily(1, 8);
     const auto runs = testsupport::RunWithEachFailure(
         [&] {
             trash.clear();
@@ -146,8 +145,8 @@ TEST_F(WatcherInjection, ThePropertiesDialogSurvivesEveryFailure) {
             injection::Disarm();
             checkTable(trashwatch, {1});
         },
-        [&](const InjectionRun& run) { checkAfterRun(run); }, RunsPerFamily(),
-        testsupport::FamiliesBesideThreadLibrary());
+        runsPerFamily, testsupport::FamiliesBesideThreadLibrary(),
+        [&](const InjectionRun& run) { checkAfterRun(run); });
     testsupport::PrintInjectionRuns("properties dialog", runs);
 }
 

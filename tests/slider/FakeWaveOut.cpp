@@ -68,13 +68,10 @@ int FakeWaveOut::lastLevelWritten() {
 
 void* FakeWaveOut::importFor(const char* name) {
     const testsupport::ImportWrapper fakes[] = {
-        testsupport::WrapImport<UINT(WINAPI*)()>("waveOutGetNumDevs", NumDevs, nullptr),
-        testsupport::WrapImport<MMRESULT(WINAPI*)(UINT_PTR, LPWAVEOUTCAPSA, UINT)>("waveOutGetDevCapsA",
-                                                                                   DevCaps, nullptr),
-        testsupport::WrapImport<MMRESULT(WINAPI*)(HWAVEOUT, LPDWORD)>("waveOutGetVolume", GetVolume,
-                                                                      nullptr),
-        testsupport::WrapImport<MMRESULT(WINAPI*)(HWAVEOUT, DWORD)>("waveOutSetVolume", SetVolume,
-                                                                    nullptr),
+        testsupport::WrapImport("waveOutGetNumDevs", NumDevs),
+        testsupport::WrapImport("waveOutGetDevCapsA", DevCaps),
+        testsupport::WrapImport("waveOutGetVolume", GetVolume),
+        testsupport::WrapImport("waveOutSetVolume", SetVolume),
     };
     const testsupport::ImportWrapper* fake = testsupport::FindImportWrapper(fakes, name);
     return fake ? fake->wrapper : nullptr;

@@ -9,7 +9,6 @@
 #include "tests/slider/SliderTestSupport.h"
 #include "tests/support/DibCanvas.h"
 #include "tests/support/FailureInjection.h"
-#include "tests/support/Fuzz.h"
 #include "tests/support/HostWindow.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +22,6 @@ namespace {
 
 using slider::SliderSettings;
 using testsupport::InjectedPlugin;
-using testsupport::InjectionRun;
 namespace injection = testsupport::injection;
 
 constexpr COLORREF kBackPicture = RGB(0, 128, 255);
@@ -152,7 +150,6 @@ TEST_F(SliderInjection, LoadInitDrawDragAndUninitSurviveEveryFailure) {
             injection::Disarm();
             checkTables(sliderra, {&a, &b, &c});
         },
-        [&](const InjectionRun& run) { testsupport::ExpectNothingLeftAfter(run); },
         testsupport::RunsPerFamily(3));
     testsupport::PrintInjectionRuns("load, init, draw, drag, uninit", runs);
     EXPECT_FALSE(runs.empty()) << "something failed at all";
@@ -161,7 +158,7 @@ TEST_F(SliderInjection, LoadInitDrawDragAndUninitSurviveEveryFailure) {
 TEST_F(SliderInjection, TheConfigurationFormSurvivesEveryFailure) {
     // The form makes hundreds of calls of some families, each run takes a
     // while: the runs spread over them, from the first call on.
-    const int runsPerFamily = testsupport::ScaledCount(100) >= 100 ? 6 : 1;
+    const int runsPerFamily = testsupport::RunsPerFamily(1, 6);
     const auto runs = testsupport::RunWithEachFailure(
         [&] {
             InjectedPlugin sliderra("Sliderra");
@@ -182,7 +179,7 @@ TEST_F(SliderInjection, TheConfigurationFormSurvivesEveryFailure) {
             EXPECT_TRUE(edited.width == 80 || edited.width == 60) << edited.width;
             checkTables(sliderra, {&a});
         },
-        [&](const InjectionRun& run) { testsupport::ExpectNothingLeftAfter(run); }, runsPerFamily);
+        runsPerFamily);
     testsupport::PrintInjectionRuns("configuration form", runs);
 }
 

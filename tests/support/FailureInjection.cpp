@@ -17,13 +17,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace testsupport {
 
 namespace {
 
-using namespace imports;
+// Every wrapped function has its row in kInjections, below: its name, its
+// family and its wrapper, which finds the row by its own address. A wrapper
+// calls the system function itself: only the plug-in's import slots point at
+// it, so that call reaches the system.
+
+struct Injection {
+    const char* name;
+    Family family;
+    void* wrapper;
+};
+
+const Injection* RowOf(void* wrapper);  // below the wrappers
 
 // ---- The armed failure --------------------------------------------------
 
@@ -38,15 +50,18 @@ std::atomic<bool> injected{false};
 common::CriticalSection recordLock;
 std::string injectedFunction;
 
-// Whether this call is the one to fail. Calls of other families pass.
-bool Fails(Family family, const char* function) {
-    callsSeen[static_cast<int>(family)].fetch_add(1);
-    if (armedFamily.load() != static_cast<int>(family)) return false;
+// Whether this call of the wrapper's function (self: the wrapper) is the one
+// to fail. Calls of other families pass.
+template <typename Wrapper>
+bool Fails(Wrapper self) {
+    const Injection& row = *RowOf(reinterpret_cast<void*>(self));
+    callsSeen[static_cast<int>(row.family)].fetch_add(1);
+    if (armedFamily.load() != static_cast<int>(row.family)) return false;
     if (callsToGo.fetch_sub(1) != 1) return false;
     injected.store(true);
-    if (std::getenv("TS_INJECTION_TRACE")) std::fprintf(stderr, "  failing %s\n", function);
+    if (std::getenv("TS_INJECTION_TRACE")) std::fprintf(stderr, "  failing %s\n", row.name);
     common::ScopedLock lock(recordLock);
-    injectedFunction = function;
+    injectedFunction = row.name;
     return true;
 }
 
@@ -57,15 +72,46 @@ std::vector<HWND> windows;
 std::vector<HHOOK> hooks;
 std::vector<UINT_PTR> threadTimers;
 
-template <typename T>
-T Noted(std::vector<T>& list, T value) {
+template <typename T, typename Made>
+Made Noted(std::vector<T>& list, Made value) {
     if (value) {
         common::ScopedLock lock(recordLock);
         list.push_back(value);
     }
     return value;
 }
-HGDIOBJ NotedGdi(HGDIOBJ object) { return Noted(gdiObjects, object); }
+
+// What a call that ran out of memory or objects answers: nothing, and the
+// last error saying why.
+template <typename T>
+T NoObject() {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return T{};
+}
+
+// The common shapes, for a system function of the WINAPI convention:
+// Failing<&CreatePen>::WithNull<&gdiObjects> answers the armed call with
+// NoObject, and notes what every other call made in the list, if one is
+// given; Failing<&RegOpenKeyExA>::WithCode<ERROR_OUTOFMEMORY> answers it
+// with the error code alone.
+template <auto function, typename = decltype(function)>
+struct Failing;
+template <auto function, typename R, typename... A>
+struct Failing<function, R(WINAPI*)(A...)> {
+    template <auto made = nullptr>
+    static R WINAPI WithNull(A... arguments) {
+        if (Fails(&WithNull<made>)) return NoObject<R>();
+        if constexpr (std::is_null_pointer_v<decltype(made)>) {
+            return function(arguments...);
+        } else {
+            return Noted(*made, function(arguments...));
+        }
+    }
+    template <R code>
+    static R WINAPI WithCode(A... arguments) {
+        return Fails(&WithCode<code>) ? code : function(arguments...);
+    }
+};
 
 template <typename Fn>
 Fn As(void* address) {
@@ -73,166 +119,67 @@ Fn As(void* address) {
 }
 
 // ---- Memory ----------------------------------------------------------------
+// The C runtime's functions are called as directly: the plug-ins and the
+// test programs, of both widths and thread models, import them from the one
+// msvcrt.dll, so a block allocated here is one the plug-in's own free releases.
 
 void* NoMemory() {
     errno = ENOMEM;
     return nullptr;
 }
-void* InjectMalloc(size_t size) {
-    return Fails(Family::Memory, "malloc") ? NoMemory() : realMalloc(size);
-}
+void* InjectMalloc(size_t size) { return Fails(&InjectMalloc) ? NoMemory() : malloc(size); }
 void* InjectCalloc(size_t count, size_t size) {
-    return Fails(Family::Memory, "calloc") ? NoMemory() : realCalloc(count, size);
+    return Fails(&InjectCalloc) ? NoMemory() : calloc(count, size);
 }
 void* InjectRealloc(void* block, size_t size) {
-    return Fails(Family::Memory, "realloc") ? NoMemory() : realRealloc(block, size);
+    return Fails(&InjectRealloc) ? NoMemory() : realloc(block, size);
 }
 char* InjectStrdup(const char* text) {
-    return Fails(Family::Memory, "_strdup") ? static_cast<char*>(NoMemory()) : realStrdup(text);
-}
-LPVOID WINAPI InjectHeapAlloc(HANDLE heap, DWORD flags, SIZE_T size) {
-    if (!Fails(Family::Memory, "HeapAlloc")) return realHeapAlloc(heap, flags, size);
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-}
-LPVOID WINAPI InjectHeapReAlloc(HANDLE heap, DWORD flags, LPVOID block, SIZE_T size) {
-    if (!Fails(Family::Memory, "HeapReAlloc")) return realHeapReAlloc(heap, flags, block, size);
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-}
-HLOCAL WINAPI InjectLocalAlloc(UINT flags, SIZE_T size) {
-    if (!Fails(Family::Memory, "LocalAlloc")) return realLocalAlloc(flags, size);
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-}
-HGLOBAL WINAPI InjectGlobalAlloc(UINT flags, SIZE_T size) {
-    if (!Fails(Family::Memory, "GlobalAlloc")) return realGlobalAlloc(flags, size);
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
+    return Fails(&InjectStrdup) ? static_cast<char*>(NoMemory()) : _strdup(text);
 }
 
 // ---- GDI and USER objects ------------------------------------------------------
 
-HFONT(WINAPI* realCreateFontA)
-(int, int, int, int, int, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, LPCSTR);
-HBITMAP(WINAPI* realCreateDIBSection)(HDC, const BITMAPINFO*, UINT, void**, HANDLE, DWORD);
-HGDIOBJ(WINAPI* realSelectObject)(HDC, HGDIOBJ);
-HWND(WINAPI* realCreateWindowExA)
-(DWORD, LPCSTR, LPCSTR, DWORD, int, int, int, int, HWND, HMENU, HINSTANCE, LPVOID);
-INT_PTR(WINAPI* realDialogBoxParamA)(HINSTANCE, LPCSTR, HWND, DLGPROC, LPARAM);
-HWND(WINAPI* realCreateDialogParamA)(HINSTANCE, LPCSTR, HWND, DLGPROC, LPARAM);
-UINT_PTR(WINAPI* realSetTimer)(HWND, UINT_PTR, UINT, TIMERPROC);
-HHOOK(WINAPI* realSetWindowsHookExA)(int, HOOKPROC, HINSTANCE, DWORD);
-
-template <typename T>
-T NoObject() {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return T{};
-}
-
-HDC WINAPI InjectCreateCompatibleDC(HDC dc) {
-    if (Fails(Family::Objects, "CreateCompatibleDC")) return NoObject<HDC>();
-    return static_cast<HDC>(NotedGdi(realCreateCompatibleDC(dc)));
-}
-HBRUSH WINAPI InjectCreateSolidBrush(COLORREF colour) {
-    if (Fails(Family::Objects, "CreateSolidBrush")) return NoObject<HBRUSH>();
-    return static_cast<HBRUSH>(NotedGdi(realCreateSolidBrush(colour)));
-}
-HBRUSH WINAPI InjectCreateBrushIndirect(const LOGBRUSH* brush) {
-    if (Fails(Family::Objects, "CreateBrushIndirect")) return NoObject<HBRUSH>();
-    return static_cast<HBRUSH>(NotedGdi(realCreateBrushIndirect(brush)));
-}
-HPEN WINAPI InjectCreatePen(int style, int width, COLORREF colour) {
-    if (Fails(Family::Objects, "CreatePen")) return NoObject<HPEN>();
-    return static_cast<HPEN>(NotedGdi(realCreatePen(style, width, colour)));
-}
-HFONT WINAPI InjectCreateFontA(int height, int width, int escapement, int orientation, int weight,
-                               DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
-                               DWORD precision, DWORD clip, DWORD quality, DWORD pitch, LPCSTR face) {
-    if (Fails(Family::Objects, "CreateFontA")) return NoObject<HFONT>();
-    return static_cast<HFONT>(
-        NotedGdi(realCreateFontA(height, width, escapement, orientation, weight, italic, underline,
-                                 strikeOut, charSet, precision, clip, quality, pitch, face)));
-}
-HFONT WINAPI InjectCreateFontIndirectA(const LOGFONTA* font) {
-    if (Fails(Family::Objects, "CreateFontIndirectA")) return NoObject<HFONT>();
-    return static_cast<HFONT>(NotedGdi(realCreateFontIndirectA(font)));
-}
-HBITMAP WINAPI InjectCreateCompatibleBitmap(HDC dc, int width, int height) {
-    if (Fails(Family::Objects, "CreateCompatibleBitmap")) return NoObject<HBITMAP>();
-    return static_cast<HBITMAP>(NotedGdi(realCreateCompatibleBitmap(dc, width, height)));
-}
 HBITMAP WINAPI InjectCreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits,
                                       HANDLE section, DWORD offset) {
-    if (Fails(Family::Objects, "CreateDIBSection")) {
+    if (Fails(&InjectCreateDIBSection)) {
         if (bits) *bits = nullptr;
         return NoObject<HBITMAP>();
     }
-    return static_cast<HBITMAP>(NotedGdi(realCreateDIBSection(dc, info, usage, bits, section, offset)));
+    return Noted(gdiObjects, CreateDIBSection(dc, info, usage, bits, section, offset));
 }
 HGDIOBJ WINAPI InjectSelectObject(HDC dc, HGDIOBJ object) {
-    if (!Fails(Family::Objects, "SelectObject")) return realSelectObject(dc, object);
+    if (!Fails(&InjectSelectObject)) return SelectObject(dc, object);
     // Regions report their failure with HGDI_ERROR, every other kind with null.
     return GetObjectType(object) == OBJ_REGION ? HGDI_ERROR : nullptr;
 }
-HWND WINAPI InjectCreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x,
-                                  int y, int width, int height, HWND parent, HMENU menu,
-                                  HINSTANCE instance, LPVOID param) {
-    if (Fails(Family::Objects, "CreateWindowExA")) return NoObject<HWND>();
-    return Noted(windows, realCreateWindowExA(exStyle, className, title, style, x, y, width, height,
-                                              parent, menu, instance, param));
-}
 INT_PTR WINAPI InjectDialogBoxParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc,
                                      LPARAM param) {
-    if (!Fails(Family::Objects, "DialogBoxParamA"))
-        return realDialogBoxParamA(instance, name, owner, proc, param);
+    if (!Fails(&InjectDialogBoxParamA)) return DialogBoxParamA(instance, name, owner, proc, param);
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return -1;
 }
-HWND WINAPI InjectCreateDialogParamA(HINSTANCE instance, LPCSTR name, HWND owner, DLGPROC proc,
-                                     LPARAM param) {
-    if (Fails(Family::Objects, "CreateDialogParamA")) return NoObject<HWND>();
-    return Noted(windows, realCreateDialogParamA(instance, name, owner, proc, param));
-}
 UINT_PTR WINAPI InjectSetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC proc) {
-    if (Fails(Family::Objects, "SetTimer")) return NoObject<UINT_PTR>();
-    const UINT_PTR timer = realSetTimer(window, id, elapse, proc);
+    if (Fails(&InjectSetTimer)) return NoObject<UINT_PTR>();
+    const UINT_PTR timer = SetTimer(window, id, elapse, proc);
     return window ? timer : Noted(threadTimers, timer);
-}
-HHOOK WINAPI InjectSetWindowsHookExA(int type, HOOKPROC proc, HINSTANCE module, DWORD thread) {
-    if (Fails(Family::Objects, "SetWindowsHookExA")) return NoObject<HHOOK>();
-    return Noted(hooks, realSetWindowsHookExA(type, proc, module, thread));
 }
 
 // ---- Files and registry --------------------------------------------------------
 
-HANDLE(WINAPI* realCreateFileA)(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
-BOOL(WINAPI* realReadFile)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
-LONG(WINAPI* realRegOpenKeyExA)(HKEY, LPCSTR, DWORD, REGSAM, PHKEY);
-LONG(WINAPI* realRegQueryValueExA)(HKEY, LPCSTR, LPDWORD, LPDWORD, LPBYTE, LPDWORD);
-
 HANDLE WINAPI InjectCreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                                 DWORD disposition, DWORD flags, HANDLE templateFile) {
-    if (!Fails(Family::Files, "CreateFileA"))
-        return realCreateFileA(name, access, share, security, disposition, flags, templateFile);
+    if (!Fails(&InjectCreateFileA))
+        return CreateFileA(name, access, share, security, disposition, flags, templateFile);
     SetLastError(ERROR_NO_SYSTEM_RESOURCES);
     return INVALID_HANDLE_VALUE;
 }
 BOOL WINAPI InjectReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD read,
                            LPOVERLAPPED overlapped) {
-    if (!Fails(Family::Files, "ReadFile")) return realReadFile(file, buffer, size, read, overlapped);
+    if (!Fails(&InjectReadFile)) return ReadFile(file, buffer, size, read, overlapped);
     if (read) *read = 0;
     SetLastError(ERROR_NO_SYSTEM_RESOURCES);
     return FALSE;
-}
-LONG WINAPI InjectRegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY result) {
-    if (Fails(Family::Files, "RegOpenKeyExA")) return ERROR_OUTOFMEMORY;
-    return realRegOpenKeyExA(key, subKey, options, access, result);
-}
-LONG WINAPI InjectRegQueryValueExA(HKEY key, LPCSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data,
-                                   LPDWORD size) {
-    if (Fails(Family::Files, "RegQueryValueExA")) return ERROR_OUTOFMEMORY;
-    return realRegQueryValueExA(key, name, reserved, type, data, size);
 }
 
 // ---- Shell and COM ----------------------------------------------------------------
@@ -273,7 +220,7 @@ constexpr int kBindToObject = 5;  // IShellFolder::BindToObject
 
 HRESULT STDMETHODCALLTYPE InjectNext(IEnumIDList* self, ULONG count, LPITEMIDLIST* items,
                                      ULONG* fetched) {
-    if (Fails(Family::Shell, "IEnumIDList::Next")) {
+    if (Fails(&InjectNext)) {
         if (fetched) *fetched = 0;
         return E_OUTOFMEMORY;
     }
@@ -282,7 +229,7 @@ HRESULT STDMETHODCALLTYPE InjectNext(IEnumIDList* self, ULONG count, LPITEMIDLIS
 }
 HRESULT STDMETHODCALLTYPE InjectEnumObjects(IShellFolder* self, HWND owner, SHCONTF flags,
                                             IEnumIDList** items) {
-    if (Fails(Family::Shell, "IShellFolder::EnumObjects")) {
+    if (Fails(&InjectEnumObjects)) {
         if (items) *items = nullptr;
         return E_OUTOFMEMORY;
     }
@@ -294,7 +241,7 @@ HRESULT STDMETHODCALLTYPE InjectEnumObjects(IShellFolder* self, HWND owner, SHCO
 }
 HRESULT STDMETHODCALLTYPE InjectBindToObject(IShellFolder* self, PCUIDLIST_RELATIVE idList,
                                              IBindCtx* context, REFIID iid, void** out) {
-    if (Fails(Family::Shell, "IShellFolder::BindToObject")) {
+    if (Fails(&InjectBindToObject)) {
         if (out) *out = nullptr;
         return E_OUTOFMEMORY;
     }
@@ -306,117 +253,86 @@ HRESULT STDMETHODCALLTYPE InjectBindToObject(IShellFolder* self, PCUIDLIST_RELAT
     return result;
 }
 
-HRESULT(WINAPI* realSHGetDesktopFolder)(IShellFolder**);
-HRESULT(WINAPI* realSHGetSpecialFolderLocation)(HWND, int, LPITEMIDLIST*);
-HRESULT(WINAPI* realSHGetMalloc)(IMalloc**);
-HRESULT(WINAPI* realSHGetDataFromIDListA)(IShellFolder*, LPCITEMIDLIST, int, void*, int);
-HRESULT(WINAPI* realSHEmptyRecycleBinA)(HWND, LPCSTR, DWORD);
-HRESULT(WINAPI* realCoInitializeEx)(LPVOID, DWORD);
-HRESULT(WINAPI* realCoInitialize)(LPVOID);
-
 HRESULT WINAPI InjectSHGetDesktopFolder(IShellFolder** folder) {
-    if (Fails(Family::Shell, "SHGetDesktopFolder")) {
+    if (Fails(&InjectSHGetDesktopFolder)) {
         if (folder) *folder = nullptr;
         return E_OUTOFMEMORY;
     }
-    const HRESULT result = realSHGetDesktopFolder(folder);
+    const HRESULT result = SHGetDesktopFolder(folder);
     if (SUCCEEDED(result) && folder && *folder)
         PatchMethod(*folder, kBindToObject, reinterpret_cast<void*>(&InjectBindToObject));
     return result;
 }
 HRESULT WINAPI InjectSHGetSpecialFolderLocation(HWND owner, int folder, LPITEMIDLIST* idList) {
-    if (Fails(Family::Shell, "SHGetSpecialFolderLocation")) {
+    if (Fails(&InjectSHGetSpecialFolderLocation)) {
         if (idList) *idList = nullptr;
         return E_OUTOFMEMORY;
     }
-    return realSHGetSpecialFolderLocation(owner, folder, idList);
+    return SHGetSpecialFolderLocation(owner, folder, idList);
 }
 HRESULT WINAPI InjectSHGetMalloc(IMalloc** allocator) {
-    if (Fails(Family::Shell, "SHGetMalloc")) {
+    if (Fails(&InjectSHGetMalloc)) {
         if (allocator) *allocator = nullptr;
         return E_OUTOFMEMORY;
     }
-    return realSHGetMalloc(allocator);
-}
-HRESULT WINAPI InjectSHGetDataFromIDListA(IShellFolder* folder, LPCITEMIDLIST item, int format,
-                                          void* data, int size) {
-    if (Fails(Family::Shell, "SHGetDataFromIDListA")) return E_OUTOFMEMORY;
-    return realSHGetDataFromIDListA(folder, item, format, data, size);
-}
-HRESULT WINAPI InjectSHEmptyRecycleBinA(HWND owner, LPCSTR root, DWORD flags) {
-    if (Fails(Family::Shell, "SHEmptyRecycleBinA")) return E_OUTOFMEMORY;
-    return realSHEmptyRecycleBinA(owner, root, flags);
-}
-HRESULT WINAPI InjectCoInitializeEx(LPVOID reserved, DWORD model) {
-    if (Fails(Family::Shell, "CoInitializeEx")) return E_OUTOFMEMORY;
-    return realCoInitializeEx(reserved, model);
-}
-HRESULT WINAPI InjectCoInitialize(LPVOID reserved) {
-    if (Fails(Family::Shell, "CoInitialize")) return E_OUTOFMEMORY;
-    return realCoInitialize(reserved);
+    return SHGetMalloc(allocator);
 }
 
-// ---- Threads and synchronisation ----------------------------------------------------
-
-HANDLE(WINAPI* realCreateThread)
-(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD, LPDWORD);
-HANDLE(WINAPI* realCreateEventA)(LPSECURITY_ATTRIBUTES, BOOL, BOOL, LPCSTR);
-
-HANDLE WINAPI InjectCreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stack,
-                                 LPTHREAD_START_ROUTINE start, LPVOID param, DWORD flags, LPDWORD id) {
-    if (Fails(Family::Threads, "CreateThread")) return NoObject<HANDLE>();
-    return realCreateThread(security, stack, start, param, flags, id);
-}
-HANDLE WINAPI InjectCreateEventA(LPSECURITY_ATTRIBUTES security, BOOL manual, BOOL initial,
-                                 LPCSTR name) {
-    if (Fails(Family::Threads, "CreateEventA")) return NoObject<HANDLE>();
-    return realCreateEventA(security, manual, initial, name);
+template <typename Fn>
+Injection Row(const char* name, Family family, Fn wrapper) {
+    return Injection{name, family, reinterpret_cast<void*>(wrapper)};
 }
 
-// ---- The table ----------------------------------------------------------------------
+// One row per wrapped function. The shell's methods have rows too, for
+// their family and name: their wrappers go into method tables, above, and no
+// import has such a name. A wrapper of two names is known by its first.
+const Injection kInjections[] = {
+    Row("malloc", Family::Memory, &InjectMalloc),
+    Row("calloc", Family::Memory, &InjectCalloc),
+    Row("realloc", Family::Memory, &InjectRealloc),
+    Row("_strdup", Family::Memory, &InjectStrdup),
+    Row("strdup", Family::Memory, &InjectStrdup),
+    Row("HeapAlloc", Family::Memory, &Failing<&HeapAlloc>::WithNull<>),
+    Row("HeapReAlloc", Family::Memory, &Failing<&HeapReAlloc>::WithNull<>),
+    Row("LocalAlloc", Family::Memory, &Failing<&LocalAlloc>::WithNull<>),
+    Row("GlobalAlloc", Family::Memory, &Failing<&GlobalAlloc>::WithNull<>),
+    Row("CreateCompatibleDC", Family::Objects, &Failing<&CreateCompatibleDC>::WithNull<&gdiObjects>),
+    Row("CreateSolidBrush", Family::Objects, &Failing<&CreateSolidBrush>::WithNull<&gdiObjects>),
+    Row("CreateBrushIndirect", Family::Objects, &Failing<&CreateBrushIndirect>::WithNull<&gdiObjects>),
+    Row("CreatePen", Family::Objects, &Failing<&CreatePen>::WithNull<&gdiObjects>),
+    Row("CreateFontA", Family::Objects, &Failing<&CreateFontA>::WithNull<&gdiObjects>),
+    Row("CreateFontIndirectA", Family::Objects, &Failing<&CreateFontIndirectA>::WithNull<&gdiObjects>),
+    Row("CreateCompatibleBitmap", Family::Objects,
+        &Failing<&CreateCompatibleBitmap>::WithNull<&gdiObjects>),
+    Row("CreateDIBSection", Family::Objects, &InjectCreateDIBSection),
+    Row("SelectObject", Family::Objects, &InjectSelectObject),
+    Row("CreateWindowExA", Family::Objects, &Failing<&CreateWindowExA>::WithNull<&windows>),
+    Row("DialogBoxParamA", Family::Objects, &InjectDialogBoxParamA),
+    Row("CreateDialogParamA", Family::Objects, &Failing<&CreateDialogParamA>::WithNull<&windows>),
+    Row("SetTimer", Family::Objects, &InjectSetTimer),
+    Row("SetWindowsHookExA", Family::Objects, &Failing<&SetWindowsHookExA>::WithNull<&hooks>),
+    Row("CreateFileA", Family::Files, &InjectCreateFileA),
+    Row("ReadFile", Family::Files, &InjectReadFile),
+    Row("RegOpenKeyExA", Family::Files, &Failing<&RegOpenKeyExA>::WithCode<ERROR_OUTOFMEMORY>),
+    Row("RegQueryValueExA", Family::Files, &Failing<&RegQueryValueExA>::WithCode<ERROR_OUTOFMEMORY>),
+    Row("SHGetDesktopFolder", Family::Shell, &InjectSHGetDesktopFolder),
+    Row("SHGetSpecialFolderLocation", Family::Shell, &InjectSHGetSpecialFolderLocation),
+    Row("SHGetMalloc", Family::Shell, &InjectSHGetMalloc),
+    Row("SHGetDataFromIDListA", Family::Shell, &Failing<&SHGetDataFromIDListA>::WithCode<E_OUTOFMEMORY>),
+    Row("SHEmptyRecycleBinA", Family::Shell, &Failing<&SHEmptyRecycleBinA>::WithCode<E_OUTOFMEMORY>),
+    Row("CoInitializeEx", Family::Shell, &Failing<&CoInitializeEx>::WithCode<E_OUTOFMEMORY>),
+    Row("CoInitialize", Family::Shell, &Failing<&CoInitialize>::WithCode<E_OUTOFMEMORY>),
+    Row("IShellFolder::BindToObject", Family::Shell, &InjectBindToObject),
+    Row("IShellFolder::EnumObjects", Family::Shell, &InjectEnumObjects),
+    Row("IEnumIDList::Next", Family::Shell, &InjectNext),
+    Row("CreateThread", Family::Threads, &Failing<&CreateThread>::WithNull<>),
+    Row("CreateEventA", Family::Threads, &Failing<&CreateEventA>::WithNull<>),
+};
 
-const testsupport::ImportWrapper* FindWrapper(const char* name) {
-    using testsupport::WrapImport;
-    static const testsupport::ImportWrapper wrappers[] = {
-        WrapImport("malloc", &InjectMalloc, &realMalloc),
-        WrapImport("calloc", &InjectCalloc, &realCalloc),
-        WrapImport("realloc", &InjectRealloc, &realRealloc),
-        WrapImport("_strdup", &InjectStrdup, &realStrdup),
-        WrapImport("strdup", &InjectStrdup, &realStrdup),
-        WrapImport("HeapAlloc", &InjectHeapAlloc, &realHeapAlloc),
-        WrapImport("HeapReAlloc", &InjectHeapReAlloc, &realHeapReAlloc),
-        WrapImport("LocalAlloc", &InjectLocalAlloc, &realLocalAlloc),
-        WrapImport("GlobalAlloc", &InjectGlobalAlloc, &realGlobalAlloc),
-        WrapImport("CreateCompatibleDC", &InjectCreateCompatibleDC, &realCreateCompatibleDC),
-        WrapImport("CreateSolidBrush", &InjectCreateSolidBrush, &realCreateSolidBrush),
-        WrapImport("CreateBrushIndirect", &InjectCreateBrushIndirect, &realCreateBrushIndirect),
-        WrapImport("CreatePen", &InjectCreatePen, &realCreatePen),
-        WrapImport("CreateFontA", &InjectCreateFontA, &realCreateFontA),
-        WrapImport("CreateFontIndirectA", &InjectCreateFontIndirectA, &realCreateFontIndirectA),
-        WrapImport("CreateCompatibleBitmap", &InjectCreateCompatibleBitmap, &realCreateCompatibleBitmap),
-        WrapImport("CreateDIBSection", &InjectCreateDIBSection, &realCreateDIBSection),
-        WrapImport("SelectObject", &InjectSelectObject, &realSelectObject),
-        WrapImport("CreateWindowExA", &InjectCreateWindowExA, &realCreateWindowExA),
-        WrapImport("DialogBoxParamA", &InjectDialogBoxParamA, &realDialogBoxParamA),
-        WrapImport("CreateDialogParamA", &InjectCreateDialogParamA, &realCreateDialogParamA),
-        WrapImport("SetTimer", &InjectSetTimer, &realSetTimer),
-        WrapImport("SetWindowsHookExA", &InjectSetWindowsHookExA, &realSetWindowsHookExA),
-        WrapImport("CreateFileA", &InjectCreateFileA, &realCreateFileA),
-        WrapImport("ReadFile", &InjectReadFile, &realReadFile),
-        WrapImport("RegOpenKeyExA", &InjectRegOpenKeyExA, &realRegOpenKeyExA),
-        WrapImport("RegQueryValueExA", &InjectRegQueryValueExA, &realRegQueryValueExA),
-        WrapImport("SHGetDesktopFolder", &InjectSHGetDesktopFolder, &realSHGetDesktopFolder),
-        WrapImport("SHGetSpecialFolderLocation", &InjectSHGetSpecialFolderLocation,
-                   &realSHGetSpecialFolderLocation),
-        WrapImport("SHGetMalloc", &InjectSHGetMalloc, &realSHGetMalloc),
-        WrapImport("SHGetDataFromIDListA", &InjectSHGetDataFromIDListA, &realSHGetDataFromIDListA),
-        WrapImport("SHEmptyRecycleBinA", &InjectSHEmptyRecycleBinA, &realSHEmptyRecycleBinA),
-        WrapImport("CoInitializeEx", &InjectCoInitializeEx, &realCoInitializeEx),
-        WrapImport("CoInitialize", &InjectCoInitialize, &realCoInitialize),
-        WrapImport("CreateThread", &InjectCreateThread, &realCreateThread),
-        WrapImport("CreateEventA", &InjectCreateEventA, &realCreateEventA),
-    };
-    return testsupport::FindImportWrapper(wrappers, name);
+const Injection* RowOf(void* wrapper) {
+    for (const Injection& row : kInjections)
+        if (row.wrapper == wrapper) return &row;
+    return nullptr;
 }
 
 // The 64-bit test build's thread library, linked into the DLL, keeps its
@@ -529,11 +445,9 @@ namespace {
 
 HMODULE LoadInjected(const std::string& name) {
     const std::string path = PluginDirectory() + "\\" + name + ".dll";
-    return LoadWithImports(path.c_str(), [&](const char* function, void* real) -> void* {
-        const testsupport::ImportWrapper* wrapper = FindWrapper(function);
-        if (!wrapper) return nullptr;
-        *wrapper->real = real;
-        return wrapper->wrapper;
+    return LoadWithImports(path.c_str(), [](const char* function, void*) -> void* {
+        const Injection* row = FindImportWrapper(kInjections, function);
+        return row ? row->wrapper : nullptr;
     });
 }
 
@@ -548,9 +462,9 @@ bool LoadedElseDisarm(const PluginLibrary& plugin) {
     return false;
 }
 
-std::vector<InjectionRun> RunWithEachFailure(const std::function<void()>& scenario,
-                                             const std::function<void(const InjectionRun&)>& check,
-                                             int runsPerFamily, const std::vector<Family>& families) {
+std::vector<InjectionRun> RunWithEachFailure(const std::function<void()>& scenario, int runsPerFamily,
+                                             const std::vector<Family>& families,
+                                             const std::function<void(const InjectionRun&)>& check) {
     std::vector<InjectionRun> runs;
     // The scenario with the family's call n failing (none for n = 0).
     const auto runWith = [&](Family family, int n) {
@@ -622,6 +536,8 @@ std::vector<Family> FamiliesBesideThreadLibrary() {
     return families;
 }
 
-int RunsPerFamily(int onTheTestMachine) { return ScaledCount(100) >= 100 ? 0 : onTheTestMachine; }
+int RunsPerFamily(int onTheTestMachine, int onTheHost) {
+    return ScaledCount(100) >= 100 ? onTheHost : onTheTestMachine;
+}
 
 }  // namespace testsupport

@@ -65,23 +65,23 @@ struct InjectionRun {
     std::vector<HANDLE> handlesBefore;
 };
 
-// Runs the scenario once with nothing failed (Wine and the test framework
-// make handles of their own at a DLL's first load), then once per family and
-// N = 1, 2, 3, ... until a run completes with no failure injected, and
-// calls check after each with injection off. A run that changed the number
-// of kernel handles is made again from the new number before the check.
-// With runsPerFamily > 0 a first run counts the family's calls and N then
-// steps so that about that many runs spread over them, from N = 1.
-// Returns the runs that injected a failure.
-std::vector<InjectionRun> RunWithEachFailure(const std::function<void()>& scenario,
-                                             const std::function<void(const InjectionRun&)>& check,
-                                             int runsPerFamily = 0,
-                                             const std::vector<Family>& families = {
-                                                 std::begin(kFamilies), std::end(kFamilies)});
 // The checks after a run, with the DLL unloaded again: it left no object of
 // its wrappers behind and the process holds as many kernel handles as
 // before (run.handlesBefore).
 void ExpectNothingLeftAfter(const InjectionRun& run);
+// Runs the scenario once with nothing failed (Wine and the test framework
+// make handles of their own at a DLL's first load), then once per family and
+// N = 1, 2, 3, ... until a run completes with no failure injected, and
+// calls check after each with injection off (a suite with checks of its own
+// calls ExpectNothingLeftAfter in them too). A run that changed the number
+// of kernel handles is made again from the new number before the check.
+// With runsPerFamily > 0 a first run counts the family's calls and N then
+// steps so that about that many runs spread over them, from N = 1.
+// Returns the runs that injected a failure.
+std::vector<InjectionRun> RunWithEachFailure(
+    const std::function<void()>& scenario, int runsPerFamily = 0,
+    const std::vector<Family>& families = {std::begin(kFamilies), std::end(kFamilies)},
+    const std::function<void(const InjectionRun&)>& check = ExpectNothingLeftAfter);
 // Lists the runs that injected a failure, one a line, under the scenario's name.
 void PrintInjectionRuns(const char* scenario, const std::vector<InjectionRun>& runs);
 
@@ -90,9 +90,10 @@ void PrintInjectionRuns(const char* scenario, const std::vector<InjectionRun>& r
 // blocks it allocates unchecked, so the memory family is left to the 32-bit
 // deliverables, which carry no such library.
 std::vector<Family> FamiliesBesideThreadLibrary();
-// Every call on the host; on the test machine, whose loop scale is below
-// 100 % (emulated code runs 10-25 times slower), about the given number of
-// runs per family over the same calls.
-int RunsPerFamily(int onTheTestMachine);
+// The runsPerFamily for RunWithEachFailure: on the host about onTheHost runs
+// per family (0: every call); on the test machine, whose loop scale is below
+// 100 % (emulated code runs 10-25 times slower), about onTheTestMachine runs
+// over the same calls.
+int RunsPerFamily(int onTheTestMachine, int onTheHost = 0);
 
 }  // namespace testsupport

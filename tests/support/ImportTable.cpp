@@ -4,23 +4,6 @@
 
 namespace testsupport {
 
-namespace imports {
-void* (*realMalloc)(size_t);
-void* (*realCalloc)(size_t, size_t);
-void* (*realRealloc)(void*, size_t);
-char* (*realStrdup)(const char*);
-LPVOID(WINAPI* realHeapAlloc)(HANDLE, DWORD, SIZE_T);
-LPVOID(WINAPI* realHeapReAlloc)(HANDLE, DWORD, LPVOID, SIZE_T);
-HLOCAL(WINAPI* realLocalAlloc)(UINT, SIZE_T);
-HGLOBAL(WINAPI* realGlobalAlloc)(UINT, SIZE_T);
-HBRUSH(WINAPI* realCreateSolidBrush)(COLORREF);
-HPEN(WINAPI* realCreatePen)(int, int, COLORREF);
-HDC(WINAPI* realCreateCompatibleDC)(HDC);
-HBITMAP(WINAPI* realCreateCompatibleBitmap)(HDC, int, int);
-HBRUSH(WINAPI* realCreateBrushIndirect)(const LOGBRUSH*);
-HFONT(WINAPI* realCreateFontIndirectA)(const LOGFONTA*);
-}  // namespace imports
-
 namespace {
 
 BYTE* Base(HMODULE module) { return reinterpret_cast<BYTE*>(module); }
@@ -143,12 +126,6 @@ void FreeWithImports(HMODULE module) {
     RunEntryPoint(module, DLL_PROCESS_DETACH);
     RunTlsCallbacks(module, DLL_PROCESS_DETACH);
     FreeLibrary(module);
-}
-
-const ImportWrapper* FindImportWrapper(const ImportWrapper* table, std::size_t count, const char* name) {
-    for (std::size_t i = 0; i < count; ++i)
-        if (std::strcmp(table[i].name, name) == 0) return &table[i];
-    return nullptr;
 }
 
 }  // namespace testsupport
