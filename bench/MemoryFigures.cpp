@@ -82,8 +82,7 @@ void SliderAllocations(Report& report) {
     settings.height = ThemeSetup::kSliderHeight;
     std::strncpy(settings.backBitmap, ThemeSetup::kBackground, sizeof settings.backBitmap);
     std::strncpy(settings.thumbBitmap, ThemeSetup::kThumb, sizeof settings.thumbBitmap);
-    host::HostObject object = canvas.object(1);
-    object.window = host::WordFromHandle(window.handle());
+    host::HostObject object = canvas.object(1).window(window.handle());
     sliderra.init(&object, &settings);
     report.add(AllocationRow(figure, counter, [&] { sliderra.drawMsg(&object, &settings); }));
     sliderra.uninit(&object, &settings);

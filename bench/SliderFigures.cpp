@@ -211,8 +211,7 @@ void SliderFigures(Report& report, const Effort& effort) {
     testsupport::DibCanvas canvas(ThemeSetup::kSliderWidth, ThemeSetup::kSliderHeight);
     testsupport::DibCanvas reference(ThemeSetup::kSliderWidth, ThemeSetup::kSliderHeight);
     slider::SliderSettings settings = ThemedSlider(sliderra);
-    host::HostObject object = canvas.object(7, 3);
-    object.window = host::WordFromHandle(window.handle());
+    host::HostObject object = canvas.object(7, 3).window(window.handle());
     sliderra.init(&object, &settings);
 
     // Draw.

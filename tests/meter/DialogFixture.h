@@ -27,7 +27,7 @@ protected:
                 if (HWND dialog = dialogs::WaitForWindow(uiThread, kConfigCaption)) user(dialog);
             },
             [&] { closeEverything(); });
-        host::HostObject object = objectWithId(1);
+        host::HostObject object = testsupport::ObjectRecord(1);
         const int32_t result = meterra->config(&object, &block, owner);
         player.callReturned();
         return result;

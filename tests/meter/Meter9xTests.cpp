@@ -10,6 +10,7 @@
 #include <vector>
 
 using meter::MeterSettings;
+using testsupport::ObjectRecord;
 
 namespace {
 
@@ -207,11 +208,7 @@ TEST_F(Meter9x, GraphLinesFollowTheRingFromTheCurrentSlot) {
 
 TEST_F(Meter9x, MetersOfOneKindShareOneRingAndBothGraphsShowBothSamples) {
     MeterSettings a = cpuMeter(1, 60, 101), b = a;
-    host::HostObject objectA{}, objectB{};
-    objectA.id = 1;
-    objectB.id = 2;
-    objectA.width = objectB.width = 60;
-    objectA.height = objectB.height = 101;
+    host::HostObject objectA = ObjectRecord(1).size(60, 101), objectB = ObjectRecord(2).size(60, 101);
     meterra->init(&objectA, &a);
     meterra->init(&objectB, &b);
     RecordedDraw first, second;
@@ -232,10 +229,7 @@ TEST_F(Meter9x, MetersOfOneKindShareOneRingAndBothGraphsShowBothSamples) {
 
 TEST_F(Meter9x, InitOfAnyMeterEmptiesEveryHistory) {
     MeterSettings cpu = cpuMeter(1, 4, 101);
-    host::HostObject cpuObject{};
-    cpuObject.id = 1;
-    cpuObject.width = 4;
-    cpuObject.height = 101;
+    host::HostObject cpuObject = ObjectRecord(1).size(4, 101);
     meterra->init(&cpuObject, &cpu);
     for (int i = 0; i < 4; ++i) {
         testsupport::DibCanvas canvas(4, 101);
@@ -244,8 +238,7 @@ TEST_F(Meter9x, InitOfAnyMeterEmptiesEveryHistory) {
     }
     MeterSettings memory = cpuMeter(2);
     memory.monitor = meter::MONITOR_MEMORY;
-    host::HostObject memoryObject{};
-    memoryObject.id = 2;
+    host::HostObject memoryObject = ObjectRecord(2);
     meterra->init(&memoryObject, &memory);
 
     RecordedDraw recorded;

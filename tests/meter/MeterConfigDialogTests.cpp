@@ -403,7 +403,7 @@ TEST_F(ConfigDialog, ANestedDialogForAnotherObjectLeavesTheFirstDialogsBlockAlon
     int32_t secondResult = 0;
     AnsweringHost host(mainWindow->handle(), [&](UINT message, WPARAM, LPARAM) {
         if (message != kOpenSecond) return;
-        host::HostObject object = objectWithId(2);
+        host::HostObject object = testsupport::ObjectRecord(2);
         secondResult = meterra->config(&object, &second, nullptr);
     });
 

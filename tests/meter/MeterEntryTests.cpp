@@ -11,6 +11,7 @@
 #include <vector>
 
 using meter::MeterSettings;
+using testsupport::ObjectRecord;
 
 namespace {
 
@@ -104,8 +105,7 @@ TEST_F(MeterEntries, ObjectSizeComesFromTheBlockAndNothingElseChanges) {
     MeterSettings settings = defaults();
     settings.width = 120;
     settings.height = 30;
-    host::HostObject object = objectWithId(4, 9);
-    object.dc = 0x1234;
+    host::HostObject object = ObjectRecord(4, 9).dcWord(0x1234);
     EXPECT_EQ(meterra->getObjectSize(&object, &settings), 1);
     EXPECT_EQ(object.width, 120);
     EXPECT_EQ(object.height, 30);
@@ -119,7 +119,7 @@ TEST_F(MeterEntries, TimerPostsOneRequestPerMeterInTableOrderAtTheFirstMetersDel
     MeterSettings b = settingsFor(meter::MONITOR_MEMORY, 1);
     a.pollDelay = 300;
     b.pollDelay = 1000;
-    host::HostObject objectA = objectWithId(11, 101), objectB = objectWithId(22, 202);
+    host::HostObject objectA = ObjectRecord(11, 101), objectB = ObjectRecord(22, 202);
     TimerIntervals timers(meterra->module());
     ASSERT_TRUE(timers.patched());
     EXPECT_EQ(meterra->init(&objectA, &a), 1);
@@ -138,8 +138,8 @@ TEST_F(MeterEntries, RemovalKeepsTheTimerUntilTheLastAndANewFirstMeterRestartsIt
     MeterSettings a = settingsFor(meter::MONITOR_MEMORY, 1), b = a, c = a;
     a.pollDelay = 100;
     c.pollDelay = 1000;
-    host::HostObject objectA = objectWithId(1, 1), objectB = objectWithId(2, 2),
-                     objectC = objectWithId(3, 3);
+    host::HostObject objectA = ObjectRecord(1, 1), objectB = ObjectRecord(2, 2),
+                     objectC = ObjectRecord(3, 3);
     meterra->init(&objectA, &a);
     meterra->init(&objectB, &b);
     EXPECT_EQ(meterra->uninit(&objectA, &a), 1);
@@ -162,10 +162,10 @@ TEST_F(MeterEntries, RemovalKeepsTheTimerUntilTheLastAndANewFirstMeterRestartsIt
 
 TEST_F(MeterEntries, UninitOfAnUnknownIdOrAnEmptyTableChangesNothing) {
     MeterSettings cpu = settingsFor(meter::MONITOR_CPU, 1);
-    host::HostObject stranger = objectWithId(99);
+    host::HostObject stranger = ObjectRecord(99);
     EXPECT_EQ(meterra->uninit(&stranger, &cpu), 1);
 
-    host::HostObject object = objectWithId(5, 6);
+    host::HostObject object = ObjectRecord(5, 6);
     meterra->init(&object, &cpu);
     ASSERT_NE(GetModuleHandleA("pdh.dll"), nullptr);
     EXPECT_EQ(meterra->uninit(&stranger, &cpu), 1);
@@ -176,7 +176,7 @@ TEST_F(MeterEntries, UninitOfAnUnknownIdOrAnEmptyTableChangesNothing) {
 
 TEST_F(MeterEntries, CpuSamplerIsSetUpByTheFirstCpuMeterAndReleasedByTheLast) {
     MeterSettings cpu1 = settingsFor(meter::MONITOR_CPU, 1), cpu2 = cpu1;
-    host::HostObject first = objectWithId(1), second = objectWithId(2);
+    host::HostObject first = ObjectRecord(1), second = ObjectRecord(2);
     ASSERT_EQ(GetModuleHandleA("pdh.dll"), nullptr);
     meterra->init(&first, &cpu1);
     meterra->init(&second, &cpu2);
@@ -206,7 +206,7 @@ TEST_F(MeterEntries, AMeterSwitchedToCpuAfterInitSetsTheSamplerUpOnFirstUse) {
 TEST_F(MeterEntries, TheHundredAndFirstMeterIsRefusedAndDrawsNothing) {
     std::vector<MeterSettings> blocks(101, settingsFor(meter::MONITOR_MEMORY, 2));
     for (int i = 0; i < 100; ++i) {
-        host::HostObject object = objectWithId(1000 + i);
+        host::HostObject object = ObjectRecord(1000 + i);
         meterra->init(&object, &blocks[i]);
         EXPECT_EQ(blocks[i].slot, i);
     }
@@ -224,7 +224,7 @@ TEST_F(MeterEntries, TheHundredAndFirstMeterIsRefusedAndDrawsNothing) {
     ASSERT_EQ(tick.size(), 100u) << "the 101st meter is not polled";
     for (int i = 0; i < 100; ++i) EXPECT_EQ(tick[i].lParam, 1000 + i);
     for (int i = 0; i < 100; ++i) {
-        host::HostObject object = objectWithId(1000 + i);
+        host::HostObject object = ObjectRecord(1000 + i);
         meterra->uninit(&object, &blocks[i]);
     }
 }
@@ -232,7 +232,7 @@ TEST_F(MeterEntries, TheHundredAndFirstMeterIsRefusedAndDrawsNothing) {
 TEST_F(MeterEntries, UnloadingWithLiveMetersStopsTheTimer) {
     MeterSettings settings = settingsFor(meter::MONITOR_MEMORY, 1);
     settings.pollDelay = 50;
-    host::HostObject object = objectWithId(1);
+    host::HostObject object = ObjectRecord(1);
     meterra->init(&object, &settings);
     ASSERT_TRUE(waitForTicks(1, 1)) << "the timer runs before the unload";
     meterra->unload();
@@ -247,7 +247,7 @@ TEST_F(MeterEntries, UnloadingWithLiveMetersStopsTheTimer) {
 TEST_F(MeterEntries, NoPostWhenTheMainWindowIsGone) {
     MeterSettings settings = settingsFor(meter::MONITOR_MEMORY, 1);
     settings.pollDelay = 50;
-    host::HostObject object = objectWithId(1);
+    host::HostObject object = ObjectRecord(1);
     mainWindow.reset();
     // A post to a NULL window would arrive in this thread's queue as a
     // thread message.

@@ -5,6 +5,7 @@
 #include "meter/MeterSettings.h"
 #include "tests/support/DibCanvas.h"
 #include "tests/support/HostWindow.h"
+#include "tests/support/ObjectRecord.h"
 #include "tests/support/PluginLibrary.h"
 
 #include <gtest/gtest.h>
@@ -36,12 +37,6 @@ protected:
         settings.width = width;
         settings.height = height;
         return settings;
-    }
-    static host::HostObject objectWithId(int32_t id, int32_t tag = 0) {
-        host::HostObject object{};
-        object.id = id;
-        object.tag = tag;
-        return object;
     }
 
     std::unique_ptr<testsupport::HostWindow> mainWindow;

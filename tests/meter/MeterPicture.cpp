@@ -56,9 +56,7 @@ void Draw(const testsupport::PluginLibrary& meterra, testsupport::DibCanvas& can
         settings.meterColor = m.meter;
         settings.labelColor = m.label;
     }
-    host::HostObject object = canvas.object(id, id);
-    object.width = m.width;
-    object.height = m.height;
+    host::HostObject object = canvas.object(id, id).size(m.width, m.height);
     meterra.init(&object, &settings);
     // The plug-in draws at (0, 0); the viewport puts each meter in its place.
     SetViewportOrgEx(canvas.dc(), m.origin.x, m.origin.y, nullptr);

@@ -51,7 +51,7 @@ protected:
                 shown = ReadDialog(dialog);
                 act(dialog);
             });
-            host::HostObject object = objectWithId(id);
+            host::HostObject object = testsupport::ObjectRecord(id);
             result = trashwatch->config(&object, &settings, owner);
         }  // the driver has finished here
         EXPECT_EQ(result, 1);
@@ -287,8 +287,7 @@ constexpr UINT kOpenSecond = WM_APP + 1;
 
 LRESULT CALLBACK OpenerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != kOpenSecond || !secondDialog) return DefWindowProcA(window, message, wParam, lParam);
-    host::HostObject object{};
-    object.id = 2;
+    host::HostObject object = testsupport::ObjectRecord(2);
     secondDialog->library->config(&object, secondDialog->settings, nullptr);
     return 0;
 }

@@ -100,7 +100,7 @@ TEST_F(Entries, TheTableTakesFourObjectsAndRefusesTheFifth) {
     EXPECT_EQ(unwatch(4), 1);
     EXPECT_EQ(watch(5, settings), 1) << "a freed entry takes a new object";
     EXPECT_EQ(trashwatch->init(nullptr, &settings), 0);
-    host::HostObject object = objectWithId(6);
+    host::HostObject object = testsupport::ObjectRecord(6);
     EXPECT_EQ(trashwatch->init(&object, nullptr), 0);
     EXPECT_EQ(trashwatch->uninit(nullptr, nullptr), 1);
     for (int32_t id = 1; id <= 5; ++id) unwatch(id);

@@ -8,6 +8,7 @@
 #include "host/HostContract.h"
 #include "tests/support/Deadline.h"
 #include "tests/support/ImportTable.h"
+#include "tests/support/ObjectRecord.h"
 
 #include <windows.h>
 
@@ -68,8 +69,7 @@ int main() {
     auto init =
         reinterpret_cast<host::TSObjectFn>(reinterpret_cast<void*>(GetProcAddress(library, "TSInit")));
     uint32_t settings[6] = {4, 16, 0, 0, 0, 0};
-    host::HostObject object{};
-    object.id = 1;
+    host::HostObject object = testsupport::ObjectRecord(1);
     if (!init || init(&object, settings) != 1) return 3;
     const auto limit = static_cast<DWORD>(testsupport::ScaledWait().count());
     if (WaitForSingleObject(threadPaused, limit) != WAIT_OBJECT_0) return 5;

@@ -82,8 +82,7 @@ TEST_F(Lifecycle, UnloadWakesThePausingThreadWhichEndsByItself) {
             // The first object of the load sets the interval, also for the
             // pauses after it is gone.
             uint32_t settings[6] = {c.checkInterval, 16, 0, 0, 0, 0};
-            host::HostObject object{};
-            object.id = 1;
+            host::HostObject object = testsupport::ObjectRecord(1);
             ASSERT_EQ(library.init(&object, settings), 1);
             if (!c.watched) library.uninit(&object, nullptr);
             thread = OpenNewThread(before);
@@ -131,8 +130,7 @@ TEST_F(Lifecycle, TwoHundredLoadsAndUnloadsInATightLoop) {
         testsupport::PluginLibrary library("Trashwatch");
         ASSERT_TRUE(library.loaded()) << "pass " << pass;
         uint32_t settings[6] = {pass % 3 == 2 ? 0 : kAnHour, 16, 1, 1, 1, 1};
-        host::HostObject object{};
-        object.id = pass;
+        host::HostObject object = testsupport::ObjectRecord(pass);
         switch (pass % 4) {
         case 0: break;  // unloaded before the thread ever ran
         case 1: {
@@ -304,8 +302,7 @@ TEST_F(Lifecycle, TheFirstEntryPointDoesNotWaitForASlowShell) {
     // TSInit is the first call that gives the thread something to measure:
     // the thread starts with it and polls at once.
     uint32_t settings[6] = {1, 16, 0, 0, 0, 0};
-    host::HostObject object{};
-    object.id = 5;
+    host::HostObject object = testsupport::ObjectRecord(5);
     ASSERT_EQ(library.init(&object, settings), 1);
     EXPECT_FALSE(shellGaveUp.load()) << "TSInit returned only once the shell had been given up on";
     SetEvent(gate.get());

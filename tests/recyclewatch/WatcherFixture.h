@@ -7,6 +7,7 @@
 #include "tests/recyclewatch/TrashFolder.h"
 #include "tests/support/Deadline.h"
 #include "tests/support/HostWindow.h"
+#include "tests/support/ObjectRecord.h"
 #include "tests/support/PluginLibrary.h"
 
 #include <gtest/gtest.h>
@@ -52,17 +53,12 @@ protected:
         settings.criticalLimit = criticalLimit;
         return settings;
     }
-    static host::HostObject objectWithId(int32_t id) {
-        host::HostObject object{};
-        object.id = id;
-        return object;
-    }
     int32_t watch(int32_t id, RecycleWatchSettings& settings) {
-        host::HostObject object = objectWithId(id);
+        host::HostObject object = testsupport::ObjectRecord(id);
         return trashwatch->init(&object, &settings);
     }
     int32_t unwatch(int32_t id) {
-        host::HostObject object = objectWithId(id);
+        host::HostObject object = testsupport::ObjectRecord(id);
         return trashwatch->uninit(&object, nullptr);
     }
 

@@ -3,6 +3,7 @@
 #include "recyclewatch/Notifications.h"
 #include "recyclewatch/PropertiesIds.h"
 #include "tests/recyclewatch/DialogDriver.h"
+#include "tests/support/ObjectRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@ namespace trashtest {
 
 using recyclewatch::RecycleWatchSettings;
 using testsupport::GuardedBlock;
+using testsupport::ObjectRecord;
 
 WatcherTraffic::WatcherTraffic(testsupport::PluginLibrary& trashwatch, HWND hostWindow,
                                TrashFolder& trash, std::mt19937& random, TrafficPlan plan,
@@ -44,25 +46,15 @@ void WatcherTraffic::retire(std::unique_ptr<GuardedBlock> block) {
     }
 }
 
-host::HostObject WatcherTraffic::object(int32_t id) {
-    host::HostObject o{};
-    o.id = id;
-    o.unused = static_cast<int32_t>(random_());
-    o.tag = static_cast<int32_t>(random_());
-    o.window = static_cast<uint32_t>(random_());
-    o.dc = static_cast<uint32_t>(random_());
-    return o;
-}
-
 void WatcherTraffic::watch(RecycleWatchSettings& settings) {
     const int32_t id = nextId_++;
-    host::HostObject o = object(id);
+    host::HostObject o = ObjectRecord(id).randomWords(random_);
     if (hooks_.call("TSInit", id, [&] { return trashwatch_.init(&o, &settings); }) == 1)
         live_[id] = nullptr;
 }
 
 void WatcherTraffic::unwatch(int32_t id) {
-    host::HostObject o = object(id);
+    host::HostObject o = ObjectRecord(id).randomWords(random_);
     std::unique_ptr<GuardedBlock> block = chance(4) ? nullptr : newBlock();
     hooks_.call("TSUninit", id, [&] { return trashwatch_.uninit(&o, block ? block->data() : nullptr); });
     PostMessageA(host_, kRemoved, 0, id);
@@ -106,7 +98,7 @@ void WatcherTraffic::step() {
     case 1: {
         std::unique_ptr<GuardedBlock> block = newBlock();
         const int32_t id = nextId_++;
-        host::HostObject o = object(id);
+        host::HostObject o = ObjectRecord(id).randomWords(random_);
         if (hooks_.call("TSInit", id, [&] { return trashwatch_.init(&o, block->data()); }) == 1)
             live_[id] = std::move(block);
         else
@@ -162,7 +154,7 @@ void WatcherTraffic::configure() {
     const std::string critical = std::to_string(below(5));
     const bool notify = chance(2);
     std::unique_ptr<GuardedBlock> block = newBlock();
-    host::HostObject o = object(id);
+    host::HostObject o = ObjectRecord(id).randomWords(random_);
     hooks_.dialogOpens();
     hooks_.note("dialog answer", answer);
     {

@@ -80,7 +80,6 @@ private:
     bool chance(unsigned oneIn) { return below(oneIn) == 0; }
     std::unique_ptr<testsupport::GuardedBlock> newBlock();
     void retire(std::unique_ptr<testsupport::GuardedBlock> block);
-    host::HostObject object(int32_t id);
     void unwatch(int32_t id);
     void binStep();
 

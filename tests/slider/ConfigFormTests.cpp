@@ -43,9 +43,7 @@ protected:
     }
     void freshObject() {
         settings = shaped(slider::SLIDER_VERTICAL, 50, 100, 10);
-        object = objectFor(1, 2);
-        object.width = kUntouched;
-        object.height = kUntouched;
+        object = testsupport::ObjectRecord(1, 2).size(kUntouched, kUntouched);
     }
 
     int32_t configure(const std::function<void(FormView&)>& drive, HWND owner = nullptr) {

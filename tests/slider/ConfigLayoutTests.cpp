@@ -124,7 +124,7 @@ TEST_F(ConfigLayout, ADamagedLayoutResourceOpensNoFormAndWritesNothing) {
         ASSERT_NE(copy.config(), nullptr) << c.what;
         SliderSettings settings = shaped(1, 50, 100, 10);
         const SliderSettings before = settings;
-        host::HostObject object = objectFor(3, 4);
+        host::HostObject object = testsupport::ObjectRecord(3, 4);
         const host::HostObject objectBefore = object;
         HWND top =
             CreateWindowA("STATIC", "", WS_OVERLAPPED, 0, 0, 9, 9, nullptr, nullptr, nullptr, nullptr);

@@ -10,6 +10,7 @@
 #include "tests/slider/SliderTestSupport.h"
 #include "tests/support/DibCanvas.h"
 #include "tests/support/HostWindow.h"
+#include "tests/support/ObjectRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -67,10 +68,7 @@ protected:
         return settings;
     }
     host::HostObject start(SliderSettings& settings, HWND window, int32_t id = 1) {
-        host::HostObject object{};
-        object.id = id;
-        object.tag = id;
-        object.window = host::WordFromHandle(window);
+        host::HostObject object = testsupport::ObjectRecord(id, id).window(window);
         slider::InitObject(object, settings);
         return object;
     }

@@ -11,6 +11,7 @@ using slidertest::FakeWaveOut;
 using slidertest::MoveCursor;
 using slidertest::PressLeft;
 using slidertest::ReleaseLeft;
+using testsupport::ObjectRecord;
 using testsupport::PostedMessage;
 
 constexpr UINT kRedraw = host::kRedrawRequest;
@@ -54,7 +55,7 @@ protected:
 TEST_F(SliderDrag, PressMovesAndReleaseDragTheThumbThroughRedrawRequests) {
     HWND window = desk->addObjectWindow(300, 100, 100, 20);
     SliderSettings settings = shaped(slider::SLIDER_HORIZONTAL, 100, 20, 10);
-    host::HostObject object = objectFor(41, 42, desk->word(window));
+    host::HostObject object = ObjectRecord(41, 42).window(window);
     ASSERT_EQ(sliderra->init(&object, &settings), -1);
 
     MoveCursor(320, 110);
@@ -79,13 +80,13 @@ TEST_F(SliderDrag, APressStartsNoDragBeforeAnyInitNorOnAClearedSlotNorOnOtherWin
     EXPECT_TRUE(pressMoveRelease(360, 110).empty()) << "no slot handed out yet";
 
     SliderSettings settings = shaped(slider::SLIDER_HORIZONTAL, 100, 20, 10);
-    host::HostObject object = objectFor(1, 2, desk->word(window));
+    host::HostObject object = ObjectRecord(1, 2).window(window);
     sliderra->init(&object, &settings);
     sliderra->uninit(&object, &settings);
     EXPECT_TRUE(pressMoveRelease(370, 110).empty()) << "the slot was cleared by TSUninit";
 
     SliderSettings live = shaped(slider::SLIDER_HORIZONTAL, 100, 20, 10);
-    host::HostObject liveObject = objectFor(3, 4, desk->word(window));
+    host::HostObject liveObject = ObjectRecord(3, 4).window(window);
     sliderra->init(&liveObject, &live);
     MoveCursor(600, 400);  // the desk, not a slider
     EXPECT_TRUE(pressMoveRelease(610, 400).empty());
@@ -94,9 +95,9 @@ TEST_F(SliderDrag, APressStartsNoDragBeforeAnyInitNorOnAClearedSlotNorOnOtherWin
 TEST_F(SliderDrag, TwoSlotsWithOneWindowDragTheLaterSlot) {
     HWND window = desk->addObjectWindow(300, 100, 100, 20);
     SliderSettings first = shaped(slider::SLIDER_HORIZONTAL, 100, 20, 10), second = first, other = first;
-    host::HostObject a = objectFor(10, 11, desk->word(window));
-    host::HostObject b = objectFor(20, 21, desk->word(window));
-    host::HostObject c = objectFor(30, 31, desk->word(desk->addObjectWindow(300, 200, 100, 20)));
+    host::HostObject a = ObjectRecord(10, 11).window(window);
+    host::HostObject b = ObjectRecord(20, 21).window(window);
+    host::HostObject c = ObjectRecord(30, 31).window(desk->addObjectWindow(300, 200, 100, 20));
     sliderra->init(&a, &first);
     sliderra->init(&b, &second);
     sliderra->init(&c, &other);
@@ -112,8 +113,8 @@ TEST_F(SliderDrag, DuringADragPressesOnSlidersSwitchAndElsewhereChangeNothing) {
     HWND windowA = desk->addObjectWindow(300, 100, 100, 20);
     HWND windowB = desk->addObjectWindow(300, 200, 100, 20);
     SliderSettings settingsA = shaped(slider::SLIDER_HORIZONTAL, 100, 20, 10), settingsB = settingsA;
-    host::HostObject a = objectFor(1, 100, desk->word(windowA));
-    host::HostObject b = objectFor(2, 200, desk->word(windowB));
+    host::HostObject a = ObjectRecord(1, 100).window(windowA);
+    host::HostObject b = ObjectRecord(2, 200).window(windowB);
     sliderra->init(&a, &settingsA);
     sliderra->init(&b, &settingsB);
 
@@ -136,7 +137,7 @@ TEST_F(SliderDrag, DuringADragPressesOnSlidersSwitchAndElsewhereChangeNothing) {
 TEST_F(SliderDrag, UninitOfTheDraggedObjectDoesNotEndTheDrag) {
     HWND window = desk->addObjectWindow(300, 100, 100, 20);
     SliderSettings settings = shaped(slider::SLIDER_HORIZONTAL, 100, 20, 10);
-    host::HostObject object = objectFor(7, 8, desk->word(window));
+    host::HostObject object = ObjectRecord(7, 8).window(window);
     sliderra->init(&object, &settings);
     MoveCursor(350, 110);
     PressLeft();
@@ -154,8 +155,8 @@ TEST_F(SliderDrag, ARedrawBeforeTheFirstMovementUsesTheLastRecordedPosition) {
     HWND verticalWindow = desk->addObjectWindow(500, 100, 20, 100);
     SliderSettings horizontal = shaped(slider::SLIDER_HORIZONTAL, 100, 20, 10);
     SliderSettings vertical = shaped(slider::SLIDER_VERTICAL, 20, 100, 10);
-    host::HostObject h = objectFor(1, 1, desk->word(horizontalWindow));
-    host::HostObject v = objectFor(2, 2, desk->word(verticalWindow));
+    host::HostObject h = ObjectRecord(1, 1).window(horizontalWindow);
+    host::HostObject v = ObjectRecord(2, 2).window(verticalWindow);
     sliderra->init(&h, &horizontal);
     sliderra->init(&v, &vertical);
 
@@ -179,7 +180,7 @@ TEST_F(SliderDrag, ADoubleClickStartsNoDrag) {
     const slidertest::DoubleClickTime generous(5000);
     HWND window = desk->addObjectWindow(300, 100, 100, 20);
     SliderSettings settings = shaped(slider::SLIDER_HORIZONTAL, 100, 20, 10);
-    host::HostObject object = objectFor(5, 6, desk->word(window));
+    host::HostObject object = ObjectRecord(5, 6).window(window);
     sliderra->init(&object, &settings);
     MoveCursor(350, 110);
     PressLeft();
@@ -238,7 +239,7 @@ TEST_F(SliderDrag, NegativeHookCodesAreChainedAndTheirResultReturnedOthersAreNot
 TEST_F(SliderDrag, UnloadingRemovesTheHookEvenDuringADrag) {
     HWND window = desk->addObjectWindow(300, 100, 100, 20);
     SliderSettings settings = shaped(slider::SLIDER_HORIZONTAL, 100, 20, 10);
-    host::HostObject object = objectFor(5, 6, desk->word(window));
+    host::HostObject object = ObjectRecord(5, 6).window(window);
     sliderra->init(&object, &settings);
     MoveCursor(350, 110);
     PressLeft();
@@ -271,7 +272,7 @@ protected:
         const int height = horizontal ? 20 : slidertest::kDragLength;
         HWND window = desk->addObjectWindow(300, 100, width, height);
         SliderSettings settings = shaped(type, width, height, slidertest::kDragExtent);
-        host::HostObject object = objectFor(1, 2, desk->word(window));
+        host::HostObject object = ObjectRecord(1, 2).window(window);
         ASSERT_EQ(sliderra->init(&object, &settings), -1);
         MoveCursor(300 + width / 2, 100 + height / 2);
         PressLeft();
@@ -309,7 +310,7 @@ TEST_F(SliderVolume, InitPlacesTheThumbAtTheDevicesLevel) {
         FakeWaveOut::volumes[2] = c.word;
         FakeWaveOut::clearRecords();
         SliderSettings settings = shaped(c.type, c.width, c.height, c.extent);
-        host::HostObject object = objectFor(1, 2);
+        host::HostObject object = ObjectRecord(1, 2);
         ASSERT_EQ(sliderra->init(&object, &settings), -1);
         EXPECT_EQ(settings.thumbPos, c.thumbPos) << std::hex << "volume word 0x" << c.word;
         EXPECT_EQ(FakeWaveOut::volumeReads, std::vector<uintptr_t>{2}) << "read from the chosen device";

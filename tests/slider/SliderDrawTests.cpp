@@ -10,6 +10,7 @@
 namespace {
 
 using slider::SliderSettings;
+using testsupport::ObjectRecord;
 
 constexpr COLORREF kBack = RGB(10, 20, 30);
 constexpr COLORREF kThumb = RGB(200, 100, 0);
@@ -57,7 +58,7 @@ protected:
 
 TEST_F(SliderDraw, HorizontalInColoursIsAnOutlinedBackgroundAndThumb) {
     SliderSettings settings = shaped(slider::SLIDER_HORIZONTAL, 100, 20, 10);
-    host::HostObject object = objectFor(1, 1);
+    host::HostObject object = ObjectRecord(1, 1);
     sliderra->init(&object, &settings);
     settings.thumbPos = 50;
     testsupport::DibCanvas canvas(110, 30);
@@ -73,7 +74,7 @@ TEST_F(SliderDraw, HorizontalInColoursIsAnOutlinedBackgroundAndThumb) {
 
 TEST_F(SliderDraw, VerticalWithAnOddExtentPutsTheLongerHalfBelowTheCentre) {
     SliderSettings settings = shaped(slider::SLIDER_VERTICAL, 20, 100, 11);
-    host::HostObject object = objectFor(1, 1);
+    host::HostObject object = ObjectRecord(1, 1);
     sliderra->init(&object, &settings);
     EXPECT_EQ(settings.thumbPos, 96) << "level 0 without a device";
     settings.thumbPos = 30;
@@ -88,7 +89,7 @@ TEST_F(SliderDraw, ThemeBitmapsAreStretchedOverTheBackgroundAndTheThumb) {
     SliderSettings settings = shaped(slider::SLIDER_HORIZONTAL, 40, 20, 10);
     slidertest::SetName(settings.backBitmap, "back.bmp");
     slidertest::SetName(settings.thumbBitmap, "thumb.bmp");
-    host::HostObject object = objectFor(1, 1);
+    host::HostObject object = ObjectRecord(1, 1);
     sliderra->init(&object, &settings);
     ASSERT_EQ(settings.thumbExtent, 4);
     settings.thumbPos = 10;  // thumb over [8, 12)
@@ -107,7 +108,7 @@ TEST_F(SliderDraw, ThemeBitmapsAreStretchedOverTheBackgroundAndTheThumb) {
 TEST_F(SliderDraw, AVerticalThumbBitmapStretchesAcrossTheWidth) {
     SliderSettings settings = shaped(slider::SLIDER_VERTICAL, 30, 60, 10);
     slidertest::SetName(settings.thumbBitmap, "vthumb.bmp");
-    host::HostObject object = objectFor(1, 1);
+    host::HostObject object = ObjectRecord(1, 1);
     sliderra->init(&object, &settings);
     ASSERT_EQ(settings.thumbExtent, 4);
     settings.thumbPos = 20;  // thumb over rows [18, 22)
@@ -122,7 +123,7 @@ TEST_F(SliderDraw, AnUnknownTypeDrawsTheBackgroundOnly) {
     for (uint8_t type : {uint8_t{2}, uint8_t{255}}) {
         SliderSettings settings = shaped(type, 40, 20, 10);
         slidertest::SetName(settings.thumbBitmap, "thumb.bmp");
-        host::HostObject object = objectFor(1, 1);
+        host::HostObject object = ObjectRecord(1, 1);
         sliderra->init(&object, &settings);
         settings.thumbPos = 20;
         testsupport::DibCanvas canvas(40, 20);
@@ -135,7 +136,7 @@ TEST_F(SliderDraw, AnUnknownTypeDrawsTheBackgroundOnly) {
 TEST_F(SliderDraw, LeavesTheHostsDcAsItFoundIt) {
     SliderSettings settings = shaped(slider::SLIDER_HORIZONTAL, 40, 20, 10);
     slidertest::SetName(settings.backBitmap, "back.bmp");
-    host::HostObject object = objectFor(1, 1);
+    host::HostObject object = ObjectRecord(1, 1);
     sliderra->init(&object, &settings);
     testsupport::DibCanvas canvas(40, 20);
     HDC dc = canvas.dc();
@@ -169,7 +170,7 @@ TEST_F(SliderDraw, ExtremeBlocksDrawWithoutHarm) {
         for (const char* thumb : {"<None>", "thumb.bmp"}) {
             SliderSettings settings = shaped(c.type, c.width, c.height, c.extent);
             slidertest::SetName(settings.thumbBitmap, thumb);
-            host::HostObject object = objectFor(1, 1);
+            host::HostObject object = ObjectRecord(1, 1);
             sliderra->init(&object, &settings);
             settings.thumbPos = c.thumbPos;
             settings.thumbExtent = c.extent;
@@ -188,7 +189,7 @@ TEST_F(SliderDraw, After70000DrawsWithBitmapsThePictureIsStillRight) {
     slidertest::SetName(withBitmaps.backBitmap, "back.bmp");
     slidertest::SetName(withBitmaps.thumbBitmap, "thumb.bmp");
     SliderSettings inColours = shaped(slider::SLIDER_VERTICAL, 40, 20, 6);
-    host::HostObject object = objectFor(1, 1);
+    host::HostObject object = ObjectRecord(1, 1);
     sliderra->init(&object, &withBitmaps);
     sliderra->init(&object, &inColours);
     testsupport::DibCanvas canvas(40, 20);
@@ -222,7 +223,7 @@ TEST_F(SliderDraw, AThousandDrawsLeaveNoGdiObjectBehind) {
     slidertest::SetName(withBitmaps.thumbBitmap, "thumb.bmp");
     SliderSettings inColours = shaped(slider::SLIDER_VERTICAL, 40, 20, 6);
     SliderSettings unknownType = shaped(2, 40, 20, 6);
-    host::HostObject object = objectFor(1, 1);
+    host::HostObject object = ObjectRecord(1, 1);
     sliderra->init(&object, &withBitmaps);
     sliderra->init(&object, &inColours);
     sliderra->init(&object, &unknownType);

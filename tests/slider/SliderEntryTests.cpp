@@ -10,6 +10,7 @@
 namespace {
 
 using slider::SliderSettings;
+using testsupport::ObjectRecord;
 
 constexpr COLORREF kBack = RGB(10, 20, 30);
 constexpr COLORREF kThumb = RGB(200, 100, 0);
@@ -49,7 +50,7 @@ TEST_F(SliderEntries, DefaultsWriteOnlyTheShapeFields) {
 
 TEST_F(SliderEntries, ObjectSizeIsTheBlocksSizeWidenedWithoutSign) {
     SliderSettings settings = shaped(1, 50, 100, 10);
-    host::HostObject object = objectFor(3, 4, 0x1234);
+    host::HostObject object = ObjectRecord(3, 4).windowWord(0x1234);
     EXPECT_EQ(sliderra->getObjectSize(&object, &settings), -1);
     EXPECT_EQ(object.width, 50);
     EXPECT_EQ(object.height, 100);
@@ -64,7 +65,7 @@ TEST_F(SliderEntries, ObjectSizeIsTheBlocksSizeWidenedWithoutSign) {
 
 TEST_F(SliderEntries, SlotsAreHandedOutInOrderAndNeverAgain) {
     SliderSettings a = shaped(0, 100, 20, 10), b = a, c = a, d = a;
-    host::HostObject object = objectFor(1, 1);
+    host::HostObject object = ObjectRecord(1, 1);
     EXPECT_EQ(sliderra->init(&object, &a), -1);
     sliderra->init(&object, &b);
     sliderra->init(&object, &c);
@@ -93,7 +94,7 @@ TEST_F(SliderEntries, WithoutADeviceTheThumbStartsAtTheLowEnd) {
     for (const Case& c : cases) {
         SliderSettings settings = shaped(c.type, c.width, c.height, c.extent);
         settings.thumbPos = c.stored;
-        host::HostObject object = objectFor(1, 1);
+        host::HostObject object = ObjectRecord(1, 1);
         sliderra->init(&object, &settings);
         EXPECT_EQ(settings.thumbPos, c.expected)
             << "type " << int{c.type} << " W " << c.width << " H " << c.height << " E " << c.extent;
@@ -122,7 +123,7 @@ TEST_F(SliderEntries, AThumbBitmapSetsTheExtentAlongTheAxis) {
         settings.thumbPos = c.stored;
         slidertest::SetName(settings.thumbBitmap, c.thumb);
         slidertest::SetName(settings.backBitmap, "back.bmp");
-        host::HostObject object = objectFor(1, 1);
+        host::HostObject object = ObjectRecord(1, 1);
         sliderra->init(&object, &settings);
         EXPECT_EQ(settings.thumbExtent, c.extent) << c.thumb << " type " << int{c.type};
         EXPECT_EQ(settings.thumbPos, c.thumbPos) << c.thumb << " type " << int{c.type};
@@ -171,7 +172,7 @@ TEST_F(SliderEntries, MissingBrokenAndEscapingNamesLeaveTheBitmapAbsent) {
         SliderSettings settings = shaped(0, 100, 20, 9);
         slidertest::SetName(settings.thumbBitmap, name.substr(0, 31));
         slidertest::SetName(settings.backBitmap, name.substr(0, 31));
-        host::HostObject object = objectFor(1, 1);
+        host::HostObject object = ObjectRecord(1, 1);
         EXPECT_EQ(sliderra->init(&object, &settings), -1);
         EXPECT_EQ(settings.thumbExtent, 9) << name;
         EXPECT_EQ(thumbCentreColour(object, settings), kThumb) << name << ": drawn in colour";
@@ -180,7 +181,7 @@ TEST_F(SliderEntries, MissingBrokenAndEscapingNamesLeaveTheBitmapAbsent) {
     // The same files are found under names that stay in the theme folder.
     SliderSettings settings = shaped(0, 100, 20, 9);
     slidertest::SetName(settings.thumbBitmap, "good.bmp");
-    host::HostObject object = objectFor(1, 1);
+    host::HostObject object = ObjectRecord(1, 1);
     sliderra->init(&object, &settings);
     EXPECT_EQ(settings.thumbExtent, 6);
     EXPECT_EQ(thumbCentreColour(object, settings), kThumbBitmap);
@@ -193,7 +194,7 @@ TEST_F(SliderEntries, ANameOf31BytesWithoutNulNamesA31CharacterFile) {
     SliderSettings settings = shaped(0, 100, 20, 9);
     std::memcpy(settings.thumbBitmap, name.data(), 31);
     std::memcpy(settings.backBitmap, "<None>\0", 7);
-    host::HostObject object = objectFor(1, 1);
+    host::HostObject object = ObjectRecord(1, 1);
     sliderra->init(&object, &settings);
     EXPECT_EQ(settings.thumbExtent, 12);
 }
@@ -203,18 +204,18 @@ TEST_F(SliderEntries, TheHundredAndFirstInitGetsNoSlotAndDrawsInColours) {
     std::vector<SliderSettings> blocks(101, shaped(0, 100, 20, 9));
     for (auto& block : blocks) slidertest::SetName(block.thumbBitmap, "thumb.bmp");
     for (int i = 0; i < 100; ++i) {
-        host::HostObject object = objectFor(i, i);
+        host::HostObject object = ObjectRecord(i, i);
         sliderra->init(&object, &blocks[i]);
         ASSERT_EQ(blocks[i].slot, i);
     }
-    host::HostObject extra = objectFor(500, 500);
+    host::HostObject extra = ObjectRecord(500, 500);
     EXPECT_EQ(sliderra->init(&extra, &blocks[100]), -1);
     EXPECT_EQ(blocks[100].slot, 255);
     EXPECT_EQ(blocks[100].thumbExtent, 9) << "no slot holds a bitmap for it";
     EXPECT_EQ(blocks[100].thumbPos, 4);
     EXPECT_EQ(thumbCentreColour(extra, blocks[100]), kThumb);
     EXPECT_EQ(sliderra->uninit(&extra, &blocks[100]), -1);
-    EXPECT_EQ(thumbCentreColour(objectFor(99, 99), blocks[99]), kThumbBitmap)
+    EXPECT_EQ(thumbCentreColour(ObjectRecord(99, 99), blocks[99]), kThumbBitmap)
         << "the last real slot keeps its bitmap";
     EXPECT_EQ(sliderra->init(&extra, &blocks[100]), -1);
     EXPECT_EQ(blocks[100].slot, 255) << "still none";
@@ -224,7 +225,7 @@ TEST_F(SliderEntries, ASlotByteNamingNoLiveSlotIsIgnored) {
     theme->writeSolidBitmap("thumb.bmp", 6, 14, kThumbBitmap);
     SliderSettings live = shaped(0, 100, 20, 9);
     slidertest::SetName(live.thumbBitmap, "thumb.bmp");
-    host::HostObject object = objectFor(1, 1);
+    host::HostObject object = ObjectRecord(1, 1);
     sliderra->init(&object, &live);
     ASSERT_EQ(live.slot, 0);
 
@@ -255,7 +256,7 @@ protected:
     uint16_t extentAfterInit() {
         SliderSettings settings = shaped(0, 100, 20, 9);
         slidertest::SetName(settings.thumbBitmap, "thumb.bmp");
-        host::HostObject object = objectFor(1, 1);
+        host::HostObject object = ObjectRecord(1, 1);
         sliderra->init(&object, &settings);
         return settings.thumbExtent;
     }

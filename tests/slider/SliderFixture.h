@@ -6,6 +6,7 @@
 #include "tests/slider/SliderTestSupport.h"
 #include "tests/support/DibCanvas.h"
 #include "tests/support/HostWindow.h"
+#include "tests/support/ObjectRecord.h"
 #include "tests/support/PluginLibrary.h"
 
 #include <gtest/gtest.h>
@@ -44,13 +45,6 @@ protected:
         slidertest::SetName(settings.thumbBitmap, slider::kNoBitmap);
         slidertest::SetName(settings.backBitmap, slider::kNoBitmap);
         return settings;
-    }
-    static host::HostObject objectFor(int32_t id, int32_t tag, uint32_t window = 0) {
-        host::HostObject object{};
-        object.id = id;
-        object.tag = tag;
-        object.window = window;
-        return object;
     }
 
     std::unique_ptr<slidertest::ThemeFolder> theme;

@@ -56,7 +56,7 @@ public:
             settings[i].monitor = static_cast<int32_t>(run_.below(meter::MONITOR_KINDS));
             settings[i].style = 1 + static_cast<int32_t>(run_.below(3));
             settings[i].pollDelay = 1 + run_.below(30);
-            host::HostObject object = soak::ObjectFor(i + 1, run_.random(), canvas_.dc(), 64, 64);
+            host::HostObject object = canvas_.object(i + 1).randomTag(run_.random);
             meterra.init(&object, &settings[i]);
             meterra.drawMsg(&object, &settings[i]);
         }
@@ -80,8 +80,7 @@ private:
     }
 
     host::HostObject object(int id) override {
-        host::HostObject o =
-            soak::ObjectFor(id, run_.random(), canvas_.dc(), canvas_.width(), canvas_.height());
+        host::HostObject o = canvas_.object(id).randomTag(run_.random);
         metertest::OddSizeNowAndThen(run_.random, o);
         return o;
     }

@@ -59,8 +59,8 @@ public:
             GuardedBlock block(sizeof(SliderSettings));
             slidertest::PlausibleBlock(block, run_.random);
             settings[i] = *static_cast<SliderSettings*>(block.data());
-            host::HostObject object = soak::ObjectFor(i + 1, run_.random(), canvas_.dc(), 64, 64);
-            object.window = host::WordFromHandle(desk_.window(i));
+            host::HostObject object =
+                canvas_.object(i + 1).randomTag(run_.random).window(desk_.window(i));
             sliderra.init(&object, &settings[i]);
             sliderra.drawMsg(&object, &settings[i]);
         }
@@ -96,13 +96,11 @@ private:
     }
 
     host::HostObject object(int id) override {
-        host::HostObject o =
-            soak::ObjectFor(id, run_.random(), canvas_.dc(), canvas_.width(), canvas_.height());
+        testsupport::ObjectRecord o = canvas_.object(id).randomTag(run_.random);
         // The DC stays the canvas's: Wine's SelectObject itself faults on
         // some made-up handle values, which Windows rejects.
-        o.window = run_.chance(8) ? static_cast<uint32_t>(run_.random())
-                                  : host::WordFromHandle(desk_.window((id - 1) % kWindows));
-        return o;
+        if (run_.chance(8)) return o.windowWord(static_cast<uint32_t>(run_.random()));
+        return o.window(desk_.window((id - 1) % kWindows));
     }
 
     // A drag's redraw is asked for the object on its real window.

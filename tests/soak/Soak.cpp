@@ -280,16 +280,6 @@ double MillisecondsOf(const std::function<void()>& action) {
            static_cast<double>(frequency.QuadPart);
 }
 
-host::HostObject ObjectFor(int32_t id, uint32_t tag, HDC dc, int width, int height) {
-    host::HostObject object{};
-    object.id = id;
-    object.tag = static_cast<int32_t>(tag);
-    object.dc = host::WordFromHandle(dc);
-    object.width = width;
-    object.height = height;
-    return object;
-}
-
 DrawnObjects::DrawnObjects(Run& run, int objects, size_t blockSize)
     : run_(run), blocks_(objects, testsupport::GuardedBlock(blockSize)) {}
 

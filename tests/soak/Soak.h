@@ -139,9 +139,6 @@ private:
 
 double MillisecondsOf(const std::function<void()>& action);
 
-// The object a call gets: the given id and a random tag.
-host::HostObject ObjectFor(int32_t id, uint32_t tag, HDC dc, int width, int height);
-
 // What the drivers of the drawn plug-ins share: a fixed set of objects with
 // ids 1..N, each with the block Tesselon keeps for it, drawn on one canvas,
 // and their redraw requests answered as Tesselon answers them.

@@ -8,6 +8,7 @@
 #include "tests/recyclewatch/WatcherTraffic.h"
 #include "tests/soak/Soak.h"
 #include "tests/support/HostWindow.h"
+#include "tests/support/ObjectRecord.h"
 
 #include <memory>
 #include <set>
@@ -81,7 +82,7 @@ public:
             settings[i].checkInterval = run_.below(2);
             settings[i].notifyCritical = run_.below(2);
             settings[i].criticalLimit = run_.below(3);
-            host::HostObject object = soak::ObjectFor(i + 1, 0, nullptr, 0, 0);
+            host::HostObject object = testsupport::ObjectRecord(i + 1);
             trashwatch.init(&object, &settings[i]);
         }
         if (run_.chance(2)) {

@@ -38,14 +38,4 @@ int DibCanvas::count(COLORREF colour, int left, int top, int right, int bottom) 
     return n;
 }
 
-host::HostObject DibCanvas::object(int32_t id, int32_t tag) const {
-    host::HostObject object{};
-    object.id = id;
-    object.tag = tag;
-    object.width = width_;
-    object.height = height_;
-    object.dc = host::WordFromHandle(dc_.get());
-    return object;
-}
-
 }  // namespace testsupport

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/Raii.h"
-#include "host/HostContract.h"
+#include "tests/support/ObjectRecord.h"
 
 #include <windows.h>
 
@@ -27,8 +27,11 @@ public:
     // Counts pixels of one colour inside [left, right) x [top, bottom).
     int count(COLORREF colour, int left, int top, int right, int bottom) const;
     int count(COLORREF colour) const { return count(colour, 0, 0, width_, height_); }
-    // A HostObject for this canvas: its size and DC, with the given id and tag.
-    host::HostObject object(int32_t id, int32_t tag = 0) const;
+    // The record of an object drawn on this canvas: its size and DC, with
+    // the given id and tag; further words chain on.
+    ObjectRecord object(int32_t id, int32_t tag = 0) const {
+        return ObjectRecord(id, tag).size(width_, height_).dc(dc_.get());
+    }
 
 private:
     int width_;
