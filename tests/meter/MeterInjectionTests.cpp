@@ -14,6 +14,7 @@
 #include "tests/support/FailureInjection.h"
 #include "tests/support/HostWindow.h"
 #include "tests/support/ImportTable.h"
+#include "tests/support/ObjectRecord.h"
 #include "tests/support/PluginLibrary.h"
 
 #include <pdh.h>
@@ -55,12 +56,7 @@ protected:
         return settings;
     }
     static host::HostObject objectFor(int32_t id) {
-        host::HostObject object{};
-        object.id = id;
-        object.tag = id + 100;
-        object.width = 200;
-        object.height = 10;
-        return object;
+        return testsupport::ObjectRecord(id, id + 100).size(200, 10);
     }
     static void draw(InjectedPlugin& meterra, host::HostObject object, MeterSettings& settings,
                      testsupport::DibCanvas& canvas) {
@@ -282,12 +278,8 @@ TEST_P(MeterFailedRead, RepeatsThePreviousSampleAndZeroAfterTsInit) {
     settings.showLabel = 0;
     settings.backColor = kBack;
     settings.meterColor = kMeter;
-    host::HostObject object{};
-    object.id = 1;
-    object.width = 100;
-    object.height = 10;
     testsupport::DibCanvas canvas(100, 10);
-    object.dc = host::WordFromHandle(canvas.dc());
+    host::HostObject object = canvas.object(1);
     const auto drawnBar = [&] {
         const int callsBefore = source.calls;
         canvas.fill(RGB(1, 2, 3));

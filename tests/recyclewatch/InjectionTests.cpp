@@ -8,6 +8,7 @@
 #include "tests/support/Deadline.h"
 #include "tests/support/FailureInjection.h"
 #include "tests/support/HostWindow.h"
+#include "tests/support/ObjectRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -38,11 +39,7 @@ protected:
         trash.clear();
     }
 
-    static host::HostObject objectFor(int32_t id) {
-        host::HostObject object{};
-        object.id = id;
-        return object;
-    }
+    static host::HostObject objectFor(int32_t id) { return testsupport::ObjectRecord(id); }
     size_t filledPosts() const {
         size_t count = 0;
         for (const auto& message : mainWindow->messagesOf(host::kObjectNotification))

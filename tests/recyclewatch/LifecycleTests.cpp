@@ -284,6 +284,16 @@ HRESULT WINAPI SlowDesktopFolder(IShellFolder** folder) {
     return SHGetDesktopFolder(folder);
 }
 
+// A wait of the entry point's thread that ran out: TSInit waiting its limit
+// for something the slow shell holds up, rather than returning at once.
+DWORD entryThread = 0;
+std::atomic<bool> entryWaitRanOut{false};
+DWORD WINAPI NotedWait(HANDLE object, DWORD milliseconds) {
+    const DWORD result = WaitForSingleObject(object, milliseconds);
+    if (result == WAIT_TIMEOUT && GetCurrentThreadId() == entryThread) entryWaitRanOut = true;
+    return result;
+}
+
 TEST_F(Lifecycle, TheFirstEntryPointDoesNotWaitForASlowShell) {
     testsupport::HostWindow mainWindow;
     testsupport::PluginLibrary library("Trashwatch");
@@ -296,8 +306,13 @@ TEST_F(Lifecycle, TheFirstEntryPointDoesNotWaitForASlowShell) {
                                               reinterpret_cast<void*>(&SlowSpecialFolderLocation));
     void* desktop = testsupport::PatchImport(library.module(), "SHGetDesktopFolder",
                                              reinterpret_cast<void*>(&SlowDesktopFolder));
+    entryThread = GetCurrentThreadId();
+    entryWaitRanOut = false;
+    void* wait = testsupport::PatchImport(library.module(), "WaitForSingleObject",
+                                          reinterpret_cast<void*>(&NotedWait));
     ASSERT_NE(location, nullptr);
     ASSERT_NE(desktop, nullptr);
+    ASSERT_NE(wait, nullptr);
     trash.add("item");
     // TSInit is the first call that gives the thread something to measure:
     // the thread starts with it and polls at once.
@@ -305,6 +320,7 @@ TEST_F(Lifecycle, TheFirstEntryPointDoesNotWaitForASlowShell) {
     host::HostObject object = testsupport::ObjectRecord(5);
     ASSERT_EQ(library.init(&object, settings), 1);
     EXPECT_FALSE(shellGaveUp.load()) << "TSInit returned only once the shell had been given up on";
+    EXPECT_FALSE(entryWaitRanOut.load()) << "TSInit waited out a limit while the shell was slow";
     SetEvent(gate.get());
     // The slow set-up is the thread's own: the watcher still works after it.
     testsupport::WaitFor("a notification once the shell answered",
@@ -313,6 +329,7 @@ TEST_F(Lifecycle, TheFirstEntryPointDoesNotWaitForASlowShell) {
     library.uninit(&object, nullptr);
     testsupport::PatchImport(library.module(), "SHGetSpecialFolderLocation", location);
     testsupport::PatchImport(library.module(), "SHGetDesktopFolder", desktop);
+    testsupport::PatchImport(library.module(), "WaitForSingleObject", wait);
     library.unload();
     shellGate = nullptr;
 }

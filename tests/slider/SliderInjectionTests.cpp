@@ -10,6 +10,7 @@
 #include "tests/support/DibCanvas.h"
 #include "tests/support/FailureInjection.h"
 #include "tests/support/HostWindow.h"
+#include "tests/support/ObjectRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -59,12 +60,8 @@ protected:
         slidertest::SetName(settings.thumbBitmap, bitmaps ? "thumb.bmp" : slider::kNoBitmap);
         return settings;
     }
-    static host::HostObject objectFor(int32_t id, uint32_t window = 0) {
-        host::HostObject object{};
-        object.id = id;
-        object.tag = id + 100;
-        object.window = window;
-        return object;
+    static host::HostObject objectFor(int32_t id, HWND window = nullptr) {
+        return testsupport::ObjectRecord(id, id + 100).window(window);
     }
     static void draw(InjectedPlugin& sliderra, host::HostObject object, SliderSettings& settings,
                      testsupport::DibCanvas& canvas) {
@@ -131,7 +128,7 @@ TEST_F(SliderInjection, LoadInitDrawDragAndUninitSurviveEveryFailure) {
             SliderSettings a = block(sliderra, slider::SLIDER_HORIZONTAL, true);
             SliderSettings b = block(sliderra, slider::SLIDER_VERTICAL, true);
             SliderSettings c = block(sliderra, slider::SLIDER_HORIZONTAL, false);
-            host::HostObject objectA = objectFor(1, desk->word(window));
+            host::HostObject objectA = objectFor(1, window);
             host::HostObject objectB = objectFor(2), objectC = objectFor(3);
             EXPECT_EQ(sliderra.init(&objectA, &a), -1);
             EXPECT_EQ(sliderra.init(&objectB, &b), -1);

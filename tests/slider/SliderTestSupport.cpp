@@ -204,8 +204,6 @@ HWND Desk::addObjectWindow(int x, int y, int width, int height) {
     return child;
 }
 
-uint32_t Desk::word(HWND window) const { return host::WordFromHandle(window); }
-
 void MoveCursor(int x, int y) {
     POINT from{}, to{};
     GetCursorPos(&from);

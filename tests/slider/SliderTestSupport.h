@@ -76,7 +76,6 @@ public:
     HWND handle() const { return desk_; }
     // A child window whose top-left corner is at screen (x, y).
     HWND addObjectWindow(int x, int y, int width, int height);
-    uint32_t word(HWND window) const;
 
 private:
     HWND desk_ = nullptr;
