@@ -55,12 +55,11 @@ vm-image:
 	tools/vm/build-image
 
 # Everything, as parts that run side by side where one does not need another's
-# output (tools/test-parts). The critical path is the machine image, then the
-# 32-bit suites: the image starts as soon as its own packages are in, and the
-# 64-bit build and checks yield the processor to it and to the 32-bit builds
-# (nice). Each part's lines are prefixed with its name and
-# kept in $(PARTS)/NAME.log; the end gives the times and the logs of the parts
-# that failed.
+# output (tools/test-parts). The image starts as soon as its own packages are
+# in. No part is niced: on a machine that is busy with other work, a niced
+# part would wait behind that work instead of sharing the processor with it.
+# Each part's lines are prefixed with its name and kept in $(PARTS)/NAME.log;
+# the end gives the times and the logs of the parts that failed.
 PARTS := $(BUILD)/parts
 TEST_PARTS := deps-vm image deps x86 x86-tests x64 wine-prefix format check-dist release tidy \
 	x64-suites pictures x86-suites
@@ -83,28 +82,26 @@ part-x86: part-deps
 part-x86-tests: part-deps
 	$(PART) $(MAKE) --no-print-directory x86-tests
 part-x64: part-deps
-	$(PART) nice $(MAKE) --no-print-directory x64
+	$(PART) $(MAKE) --no-print-directory x64
 # The 64-bit suites' Wine prefix, made while the build runs.
 part-wine-prefix: part-deps
-	$(PART) nice tools/wine-prefix $(abspath $(X64))/wineprefix
+	$(PART) tools/wine-prefix $(abspath $(X64))/wineprefix
 part-format: part-deps
-	$(PART) nice tools/check-format
+	$(PART) tools/check-format
 part-check-dist: part-x86
 	$(PART) tools/check-dist dist/x86 $(X86)
 part-release: part-x86
 	$(PART) sh -c 'tools/release build dist/x86 dist && tools/release check dist/x86 $(RELEASE_ZIP)'
 part-tidy: part-x64
-	$(PART) nice tools/check-tidy $(X64)
+	$(PART) tools/check-tidy $(X64)
 part-x64-suites: part-x64 part-wine-prefix
 	$(PART) sh -c 'cd $(X64) && ctest --output-on-failure -j$(JOBS)'
 # After the 64-bit suites: it draws through their Wine prefix and names a
 # theme folder in the registry key that the slider's suites set.
 part-pictures: part-x64-suites
 	$(PART) tools/pictures check
-# A little behind the 64-bit suites, some of which measure processor time
-# with a clock on the wall; the machine's guest keeps its own time.
 part-x86-suites: part-x86 part-x86-tests part-image
-	$(PART) nice -n 5 tools/vm/run-suites $(X86T)
+	$(PART) tools/vm/run-suites $(X86T)
 
 # Every C++ file laid out as .clang-format says; `make format` rewrites those that differ.
 format-check:
