@@ -19,13 +19,8 @@
 
 namespace {
 
-using WaitFn = DWORD(WINAPI*)(HANDLE, DWORD);
-using SleepFn = VOID(WINAPI*)(DWORD);
-using TerminateThreadFn = BOOL(WINAPI*)(HANDLE, DWORD);
-
-WaitFn realWait = &WaitForSingleObject;
-SleepFn realSleep = &Sleep;
-TerminateThreadFn realTerminateThread = &TerminateThread;
+// The wrappers call the system functions themselves: only the library's
+// import slots lead to them.
 DWORD mainThread = 0;
 HANDLE threadPaused = nullptr;
 
@@ -39,20 +34,20 @@ void Say(const char* line) {
 
 DWORD WINAPI NotedWait(HANDLE object, DWORD milliseconds) {
     if (GetCurrentThreadId() != mainThread) SetEvent(threadPaused);
-    return realWait(object, milliseconds);
+    return WaitForSingleObject(object, milliseconds);
 }
 
 // Once each: a stop that waits sleeps in a loop.
 VOID WINAPI NotedSleep(DWORD milliseconds) {
     static bool said = false;
     if (!std::exchange(said, true)) Say("library slept\n");
-    realSleep(milliseconds);
+    Sleep(milliseconds);
 }
 
 BOOL WINAPI NotedTerminateThread(HANDLE thread, DWORD code) {
     static bool said = false;
     if (!std::exchange(said, true)) Say("library terminated a thread\n");
-    return realTerminateThread(thread, code);
+    return TerminateThread(thread, code);
 }
 
 }  // namespace
