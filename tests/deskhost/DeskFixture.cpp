@@ -27,6 +27,8 @@ FakeLibrary::FakeLibrary(const std::string& name) {
     reset_ = Entry<FakeResetFn>(module, "FakeReset");
     setInitResult_ = Entry<FakeSetInitResultFn>(module, "FakeSetInitResult");
     reset_();
+    Entry<FakeSetWaitLimitFn>(
+        module, "FakeSetWaitLimit")(static_cast<uint32_t>(testsupport::ScaledWait().count()));
 }
 
 std::vector<fake::Call> FakeLibrary::calls() const {

@@ -25,6 +25,7 @@ using Block = fake::DrawnBlock;
 std::vector<fake::Call> calls;
 std::map<int32_t, std::vector<uint8_t>> lastBlocks;  // per live id, as the plug-in left it
 int32_t initResult = 1;
+DWORD waitLimit = 30000;  // set by the test to its own scaled limit
 
 fake::Call& Record(const char* entry, const host::HostObject* object, const void* block) {
     fake::Call call{};
@@ -103,14 +104,14 @@ int32_t WINAPI TSConfig(host::HostObject* object, void* block, HWND owner) {
         return false;
     };
     // A tile gets no draw: its window is open for as long as the host takes
-    // to hand over what it had queued. The limit only keeps a host that
-    // never answers from holding the suite; the test sees the draw missing.
+    // to hand over what it had queued. The limit (the test's own) only keeps
+    // a host that never answers from holding the suite; the test sees the
+    // draw missing.
     const UINT marker = RegisterWindowMessageA("FakePluginQueueMarker");
     PostThreadMessageA(GetCurrentThreadId(), marker, 0, 0);
     bool markerTaken = false;
-    const DWORD limit = 60000;
     const DWORD start = GetTickCount();
-    while (!(FAKE_KIND == 1 ? markerTaken : answered()) && GetTickCount() - start < limit) {
+    while (!(FAKE_KIND == 1 ? markerTaken : answered()) && GetTickCount() - start < waitLimit) {
         MSG msg;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             if (msg.message == marker && msg.hwnd == nullptr) markerTaken = true;
@@ -162,5 +163,6 @@ void WINAPI FakeReset() {
     initResult = 1;
 }
 void WINAPI FakeSetInitResult(int32_t result) { initResult = result; }
+void WINAPI FakeSetWaitLimit(uint32_t milliseconds) { waitLimit = milliseconds; }
 
 }  // extern "C"

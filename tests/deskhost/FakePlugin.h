@@ -51,3 +51,4 @@ using FakeCallCountFn = int32_t(WINAPI*)();
 using FakeCallAtFn = const fake::Call*(WINAPI*)(int32_t index);
 using FakeResetFn = void(WINAPI*)();
 using FakeSetInitResultFn = void(WINAPI*)(int32_t result);
+using FakeSetWaitLimitFn = void(WINAPI*)(uint32_t milliseconds);
