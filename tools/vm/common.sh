@@ -8,7 +8,7 @@ TS_VM_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # The files that define the image. A change to any of them gives the image
 # another recipe id, and an image of an older recipe is rebuilt.
 ts_vm_recipe() {
-    cat "$TS_VM_HERE/build-image" "$TS_VM_HERE/guest-init" "$TS_VM_HERE/make-prefix" \
+    cat "$TS_VM_HERE/build-image" "$TS_VM_HERE/make-initrd" "$TS_VM_HERE/guest-init" "$TS_VM_HERE/make-prefix" \
         | sha256sum | cut -d' ' -f1
 }
 
