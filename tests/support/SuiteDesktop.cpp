@@ -64,5 +64,10 @@ int main(int argc, char** argv) {
     DWORD exitCode = 2;
     GetExitCodeProcess(child.get(), &exitCode);
     CloseDesktop(desktop);
+    // A suite that fails says so itself; one that ends before it prints (a
+    // crash at start, an exception code) would otherwise leave no trace.
+    if (exitCode != 0)
+        std::fprintf(stderr, "suite-desktop: %s ended with exit code %lu (0x%08lX)\n", program.c_str(),
+                     exitCode, exitCode);
     return static_cast<int>(exitCode);
 }
