@@ -7,6 +7,9 @@ X64     := $(BUILD)/x64
 # test framework needs), testing the deliverables in dist/x86.
 X86T    := $(BUILD)/x86-tests
 JOBS    ?= $(shell nproc)
+# The suites spend most of their time waiting on Wine (a run of all of them
+# alone keeps the processors about half busy), so twice as many run at once.
+SUITE_JOBS ?= $(shell echo $$((2 * $(JOBS))))
 WINE64  ?= /usr/lib/wine/wine64
 
 .PHONY: format format-check tidy release release-check pictures pictures-check all deps build x86 x64 demo-x64 test test-x64 test-x86 x86-tests vm-image check-dist demo meter-screenshots slider-picture watcher-screenshot bench slider-config-screenshot soak soak-x86 clean
@@ -33,7 +36,7 @@ check-dist: x86
 
 # The everyday loop: the 64-bit suites under Wine.
 test-x64: deps x64
-	cd $(X64) && ctest --output-on-failure -j$(JOBS)
+	cd $(X64) && ctest --output-on-failure -j$(SUITE_JOBS)
 
 # The deliverables themselves: the same suites built 32-bit against dist/x86,
 # run under 32-bit Wine in an i386 virtual machine (tools/vm). The machine
@@ -95,7 +98,7 @@ part-release: part-x86
 part-tidy: part-x64
 	$(PART) tools/check-tidy $(X64)
 part-x64-suites: part-x64 part-wine-prefix
-	$(PART) sh -c 'cd $(X64) && ctest --output-on-failure -j$(JOBS)'
+	$(PART) sh -c 'cd $(X64) && ctest --output-on-failure -j$(SUITE_JOBS)'
 # After the 64-bit suites: it draws through their Wine prefix and names a
 # theme folder in the registry key that the slider's suites set.
 part-pictures: part-x64-suites
