@@ -12,7 +12,7 @@ JOBS    ?= $(shell nproc)
 SUITE_JOBS ?= $(shell echo $$((2 * $(JOBS))))
 WINE64  ?= /usr/lib/wine/wine64
 
-.PHONY: format format-check tidy release release-check pictures pictures-check all deps build x86 x64 demo-x64 test test-x64 test-x86 x86-tests vm-image check-dist demo meter-screenshots slider-picture watcher-screenshot bench slider-config-screenshot soak soak-x86 clean
+.PHONY: format format-check tidy release release-check pictures pictures-check all deps build x86 x86-plugins x64 demo-x64 test test-x64 test-x86 x86-tests vm-image check-dist demo meter-screenshots slider-picture watcher-screenshot bench slider-config-screenshot soak soak-x86 clean
 
 all: build
 
@@ -23,9 +23,14 @@ build: deps x86 x64
 
 # Each build configures its tree first, so a fresh checkout needs no
 # separate step and the cache always holds the options below.
+CONFIGURE_X86 := cmake -S . -B $(X86) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake -DTS_THREAD_MODEL=win32 -DTS_BUILD_TESTS=OFF >/dev/null
 x86:
-	@cmake -S . -B $(X86) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake -DTS_THREAD_MODEL=win32 -DTS_BUILD_TESTS=OFF >/dev/null
+	@$(CONFIGURE_X86)
 	$(MAKE) -C $(X86) -j$(JOBS) --no-print-directory
+# The deliverables alone: what the 32-bit suites, the checks and the zip take.
+x86-plugins:
+	@$(CONFIGURE_X86)
+	$(MAKE) -C $(X86) -j$(JOBS) --no-print-directory Meterra Sliderra Trashwatch
 CONFIGURE_X64 := cmake -S . -B $(X64) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake -DTS_BUILD_TESTS=ON >/dev/null
 x64:
 	@$(CONFIGURE_X64)
@@ -80,12 +85,17 @@ part-image: part-deps-vm
 	$(PART) tools/vm/build-image
 part-deps: part-deps-vm
 	$(PART) tools/install-deps build checks shots
-part-x86: part-deps
-	$(PART) $(MAKE) --no-print-directory x86
-part-x86-tests: part-deps
-	$(PART) $(MAKE) --no-print-directory x86-tests
+# The builds one after another: each keeps every processor busy by itself,
+# and builds side by side only slow each other down (on two cores the 64-bit
+# build took a third more processor time beside the others than alone). The
+# 64-bit one first, so that its suites and the analysis run while the 32-bit
+# ones build.
 part-x64: part-deps
 	$(PART) $(MAKE) --no-print-directory x64
+part-x86: part-x64
+	$(PART) $(MAKE) --no-print-directory x86-plugins
+part-x86-tests: part-x86
+	$(PART) $(MAKE) --no-print-directory x86-tests
 # The 64-bit suites' Wine prefix, made while the build runs.
 part-wine-prefix: part-deps
 	$(PART) tools/wine-prefix $(abspath $(X64))/wineprefix
