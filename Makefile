@@ -12,7 +12,7 @@ JOBS    ?= $(shell nproc)
 SUITE_JOBS ?= $(shell echo $$((2 * $(JOBS))))
 WINE64  ?= /usr/lib/wine/wine64
 
-.PHONY: format format-check tidy release release-check pictures pictures-check all deps build x86 x86-plugins x64 demo-x64 test test-x64 test-x86 x86-tests vm-image check-dist demo meter-screenshots slider-picture watcher-screenshot bench slider-config-screenshot soak soak-x86 clean
+.PHONY: format format-check tidy release release-check pictures pictures-check all deps build x86 x64 demo-x64 test test-x64 test-x86 x86-tests vm-image check-dist demo meter-screenshots slider-picture watcher-screenshot bench slider-config-screenshot soak soak-x86 clean
 
 all: build
 
@@ -27,10 +27,6 @@ CONFIGURE_X86 := cmake -S . -B $(X86) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i68
 x86:
 	@$(CONFIGURE_X86)
 	$(MAKE) -C $(X86) -j$(JOBS) --no-print-directory
-# The deliverables alone: what the 32-bit suites, the checks and the zip take.
-x86-plugins:
-	@$(CONFIGURE_X86)
-	$(MAKE) -C $(X86) -j$(JOBS) --no-print-directory Meterra Sliderra Trashwatch
 CONFIGURE_X64 := cmake -S . -B $(X64) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake -DTS_BUILD_TESTS=ON >/dev/null
 x64:
 	@$(CONFIGURE_X64)
@@ -93,7 +89,7 @@ part-deps: part-deps-vm
 part-x64: part-deps
 	$(PART) $(MAKE) --no-print-directory x64
 part-x86: part-x64
-	$(PART) $(MAKE) --no-print-directory x86-plugins
+	$(PART) $(MAKE) --no-print-directory x86
 part-x86-tests: part-x86
 	$(PART) $(MAKE) --no-print-directory x86-tests
 # The 64-bit suites' Wine prefix, made while the build runs.
