@@ -11,6 +11,11 @@ JOBS    ?= $(shell nproc)
 # alone keeps the processors about half busy), so twice as many run at once.
 SUITE_JOBS ?= $(shell echo $$((2 * $(JOBS))))
 WINE64  ?= /usr/lib/wine/wine64
+# The trees are built by Ninja: each is one graph, so whatever a goal names
+# builds side by side (CMake's makefiles build the goals of one call one
+# after another). Ninja picks how many jobs run at once unless JOBS is given.
+GENERATOR := -G Ninja
+BUILD_JOBS := $(if $(filter command line environment,$(origin JOBS)),-j $(JOBS))
 
 .PHONY: format format-check tidy release release-check pictures pictures-check all deps build x86 x64 demo-x64 test test-x64 test-x86 x86-tests vm-image check-dist demo meter-screenshots slider-picture watcher-screenshot bench slider-config-screenshot soak soak-x86 clean
 
@@ -22,15 +27,18 @@ deps:
 build: deps x86 x64
 
 # Each build configures its tree first, so a fresh checkout needs no
-# separate step and the cache always holds the options below.
-CONFIGURE_X86 := cmake -S . -B $(X86) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake -DTS_THREAD_MODEL=win32 -DTS_BUILD_TESTS=OFF >/dev/null
+# separate step and the cache always holds the options below. A tree that
+# another generator made is configured afresh.
+CONFIGURE = grep -qs '^CMAKE_GENERATOR:INTERNAL=Ninja$$' $(1)/CMakeCache.txt || rm -rf $(1)/CMakeCache.txt $(1)/CMakeFiles; \
+	cmake -S . -B $(1) $(GENERATOR)
+CONFIGURE_X86 := $(call CONFIGURE,$(X86)) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake -DTS_THREAD_MODEL=win32 -DTS_BUILD_TESTS=OFF >/dev/null
 x86:
 	@$(CONFIGURE_X86)
-	$(MAKE) -C $(X86) -j$(JOBS) --no-print-directory
-CONFIGURE_X64 := cmake -S . -B $(X64) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake -DTS_BUILD_TESTS=ON >/dev/null
+	cmake --build $(X86) $(BUILD_JOBS)
+CONFIGURE_X64 := $(call CONFIGURE,$(X64)) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake -DTS_BUILD_TESTS=ON >/dev/null
 x64:
 	@$(CONFIGURE_X64)
-	$(MAKE) -C $(X64) -j$(JOBS) --no-print-directory
+	cmake --build $(X64) $(BUILD_JOBS)
 
 check-dist: x86
 	tools/check-dist dist/x86 $(X86)
@@ -49,10 +57,10 @@ test-x86: deps x86 x86-tests vm-image
 # screenshots are 64-bit matters. CTest gives a suite's command only once the
 # launcher at its head exists, so that is built first.
 x86-tests:
-	@cmake -S . -B $(X86T) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake -DTS_THREAD_MODEL=posix \
+	@$(call CONFIGURE,$(X86T)) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake -DTS_THREAD_MODEL=posix \
 		-DTS_BUILD_TESTS=ON -DTS_DIST_DIR=$(abspath $(X86T))/dist -DTS_PLUGIN_DIR=$(abspath dist/x86) >/dev/null
-	@$(MAKE) -C $(X86T) --no-print-directory suite_desktop >/dev/null
-	targets=$$(tools/vm/run-suites --targets $(X86T)) && $(MAKE) -C $(X86T) -j$(JOBS) --no-print-directory $$targets
+	@cmake --build $(X86T) --target suite_desktop >/dev/null
+	targets=$$(tools/vm/run-suites --targets $(X86T)) && cmake --build $(X86T) $(BUILD_JOBS) --target $$targets
 
 vm-image:
 	@tools/install-deps vm
@@ -84,14 +92,14 @@ part-deps: part-deps-vm
 # The builds one after another: each keeps every processor busy by itself,
 # and builds side by side only slow each other down (on two cores the 64-bit
 # build took a third more processor time beside the others than alone). The
-# 64-bit one first, so that its suites and the analysis run while the 32-bit
-# ones build.
-part-x64: part-deps
-	$(PART) $(MAKE) --no-print-directory x64
-part-x86: part-x64
+# 32-bit ones first, so that the test machine, the longest part, runs while
+# the 64-bit tree builds and its suites and the analysis run.
+part-x86: part-deps
 	$(PART) $(MAKE) --no-print-directory x86
 part-x86-tests: part-x86
 	$(PART) $(MAKE) --no-print-directory x86-tests
+part-x64: part-x86-tests
+	$(PART) $(MAKE) --no-print-directory x64
 # The 64-bit suites' Wine prefix, made while the build runs.
 part-wine-prefix: part-deps
 	$(PART) tools/wine-prefix $(abspath $(X64))/wineprefix
@@ -154,7 +162,7 @@ demo: deps x86 demo-x64
 
 demo-x64:
 	@$(CONFIGURE_X64)
-	$(MAKE) -C $(X64) -j$(JOBS) --no-print-directory Meterra Sliderra Trashwatch deskhost demo_hand
+	cmake --build $(X64) $(BUILD_JOBS) --target Meterra Sliderra Trashwatch deskhost demo_hand
 
 # Pictures of Meterra's dialogs under Xvfb with Wine's x11 driver (not committed).
 SHOTS := $(X64)/shots
