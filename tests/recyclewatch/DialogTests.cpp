@@ -191,7 +191,7 @@ TEST_F(Dialog, TheStatusSentenceWritesTheMegabytesAsCDoes) {
     const RecycleWatchSettings settings = Block(4, 16, 0, 0, 0, 0);
     for (const Case& c : cases) {
         const recyclewatch::StatusSentence shown =
-            recyclewatch::FormatStatusSentence(trashwatch->module(), 7, c.bytes, settings);
+            recyclewatch::formatStatusSentence(trashwatch->module(), 7, c.bytes, settings);
         EXPECT_EQ(std::string(shown.text), Sentence(c.megabytes, 7, 0, 0)) << c.bytes << " bytes";
     }
 }
