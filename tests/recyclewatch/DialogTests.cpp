@@ -23,7 +23,7 @@ std::ostream& operator<<(std::ostream& out, const RecycleWatchSettings& s) {
 }
 }  // namespace recyclewatch
 
-namespace trashtest {
+namespace trashwatchtest {
 namespace {
 
 RecycleWatchSettings Block(uint32_t check, uint32_t refresh, uint32_t notifyCritical,
@@ -346,4 +346,4 @@ TEST_F(Dialog, ADialogThatCannotOpenCountsAsCancelled) {
 }
 
 }  // namespace
-}  // namespace trashtest
+}  // namespace trashwatchtest
