@@ -14,7 +14,7 @@ namespace {
 
 constexpr COLORREF kLinkBlue = 0x00FF0000;
 
-bool OnCommand(HWND dialog, int id) {
+bool onCommand(HWND dialog, int id) {
     switch (id) {
     case IDC_ABOUT_OK: EndDialog(dialog, 1); return true;
     case IDC_WEBSITE:
@@ -29,15 +29,15 @@ bool OnCommand(HWND dialog, int id) {
     }
 }
 
-INT_PTR OnDrawItem(const DRAWITEMSTRUCT& item) {
+INT_PTR onDrawItem(const DRAWITEMSTRUCT& item) {
     if (item.CtlID != IDC_WEBSITE) return FALSE;
-    PaintWebsiteButton(item.hDC, item.rcItem);
+    paintWebsiteButton(item.hDC, item.rcItem);
     return TRUE;
 }
 
 }  // namespace
 
-void PaintWebsiteButton(HDC dc, const RECT& item) {
+void paintWebsiteButton(HDC dc, const RECT& item) {
     RECT area = item;
     FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
     SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
@@ -45,15 +45,15 @@ void PaintWebsiteButton(HDC dc, const RECT& item) {
     DrawTextA(dc, "Development Website", -1, &area, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
 }
 
-void RunAboutDialog(HWND owner) {
+void runAboutDialog(HWND owner) {
     DialogBoxParamA(common::ThisModule(), MAKEINTRESOURCEA(IDD_METER_ABOUT), owner, aboutDialogProc, 0);
 }
 
 INT_PTR CALLBACK aboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     return common::Guarded<INT_PTR>(FALSE, [&]() -> INT_PTR {
         switch (message) {
-        case WM_COMMAND: return OnCommand(dialog, LOWORD(wParam)) ? TRUE : FALSE;
-        case WM_DRAWITEM: return OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        case WM_COMMAND: return onCommand(dialog, LOWORD(wParam)) ? TRUE : FALSE;
+        case WM_DRAWITEM: return onDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         default: return FALSE;
         }
     });

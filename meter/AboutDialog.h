@@ -8,12 +8,12 @@ namespace meter {
 // Where the "Development Website" button leads.
 extern const char kDevelopmentWebsite[];
 
-void RunAboutDialog(HWND owner);
+void runAboutDialog(HWND owner);
 
 INT_PTR CALLBACK aboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Paints the website button: blue text on the button face. Callable with any
 // DC, so that it can be checked outside WM_DRAWITEM.
-void PaintWebsiteButton(HDC dc, const RECT& item);
+void paintWebsiteButton(HDC dc, const RECT& item);
 
 }  // namespace meter

@@ -24,11 +24,11 @@ constexpr const char* kMonitorNames[MONITOR_KINDS] = {"CPU", "Memory", "Battery"
 // Each dialog keeps the block it was opened for: TSConfig may run again for
 // another object while this one is open, since Tesselon's messages are still
 // dispatched, so no single process-wide "block being edited" would do.
-MeterSettings* BlockOf(HWND dialog) {
+MeterSettings* blockOf(HWND dialog) {
     return reinterpret_cast<MeterSettings*>(GetWindowLongPtrA(dialog, DWLP_USER));
 }
 
-uint32_t* ColourFieldOf(MeterSettings& settings, int id) {
+uint32_t* colourFieldOf(MeterSettings& settings, int id) {
     switch (id) {
     case IDC_METER_COLOR: return &settings.meterColor;
     case IDC_BACK_COLOR: return &settings.backColor;
@@ -37,7 +37,7 @@ uint32_t* ColourFieldOf(MeterSettings& settings, int id) {
     }
 }
 
-int RadioOfStyle(int32_t style) {
+int radioOfStyle(int32_t style) {
     switch (style) {
     case STYLE_GRAPH: return IDC_STYLE_GRAPH;
     case STYLE_HORIZONTAL_BAR: return IDC_STYLE_HORIZONTAL_BAR;
@@ -46,12 +46,12 @@ int RadioOfStyle(int32_t style) {
     }
 }
 
-void OnInitDialog(HWND dialog, MeterSettings& settings) {
+void onInitDialog(HWND dialog, MeterSettings& settings) {
     SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&settings));
     SetDlgItemInt(dialog, IDC_POLL_DELAY, settings.pollDelay, FALSE);
     SetDlgItemInt(dialog, IDC_OBJECT_WIDTH, static_cast<UINT>(settings.width), FALSE);
     SetDlgItemInt(dialog, IDC_OBJECT_HEIGHT, static_cast<UINT>(settings.height), FALSE);
-    CheckRadioButton(dialog, IDC_STYLE_GRAPH, IDC_STYLE_VERTICAL_BAR, RadioOfStyle(settings.style));
+    CheckRadioButton(dialog, IDC_STYLE_GRAPH, IDC_STYLE_VERTICAL_BAR, radioOfStyle(settings.style));
     CheckDlgButton(dialog, IDC_FILL_GRAPH, settings.fillGraph != 0 ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dialog, IDC_SHOW_LABEL, settings.showLabel != 0 ? BST_CHECKED : BST_UNCHECKED);
     for (const char* name : kMonitorNames)
@@ -63,7 +63,7 @@ void OnInitDialog(HWND dialog, MeterSettings& settings) {
 
 // A width outside 1..1024 is kept as typed; the ring arithmetic clamps it
 // where it is used.
-void OnOk(HWND dialog, MeterSettings& settings) {
+void onOk(HWND dialog, MeterSettings& settings) {
     settings.pollDelay = GetDlgItemInt(dialog, IDC_POLL_DELAY, nullptr, FALSE);
     settings.width = static_cast<int32_t>(GetDlgItemInt(dialog, IDC_OBJECT_WIDTH, nullptr, FALSE));
     settings.height = static_cast<int32_t>(GetDlgItemInt(dialog, IDC_OBJECT_HEIGHT, nullptr, FALSE));
@@ -74,7 +74,7 @@ void OnOk(HWND dialog, MeterSettings& settings) {
     EndDialog(dialog, 1);
 }
 
-void ChooseColour(HWND dialog, uint32_t& field) {
+void chooseColour(HWND dialog, uint32_t& field) {
     CHOOSECOLORA chooser{};
     chooser.lStructSize = sizeof chooser;
     chooser.hwndOwner = dialog;
@@ -86,43 +86,43 @@ void ChooseColour(HWND dialog, uint32_t& field) {
     InvalidateRect(dialog, nullptr, TRUE);
 }
 
-bool OnCommand(HWND dialog, int id) {
+bool onCommand(HWND dialog, int id) {
     if (id == IDCANCEL) {
         EndDialog(dialog, 0);
         return true;
     }
-    MeterSettings* settings = BlockOf(dialog);
+    MeterSettings* settings = blockOf(dialog);
     if (settings == nullptr) return false;
     switch (id) {
-    case IDOK: OnOk(dialog, *settings); return true;
+    case IDOK: onOk(dialog, *settings); return true;
     case IDC_METER_COLOR:
     case IDC_BACK_COLOR:
-    case IDC_LABEL_COLOR: ChooseColour(dialog, *ColourFieldOf(*settings, id)); return true;
+    case IDC_LABEL_COLOR: chooseColour(dialog, *colourFieldOf(*settings, id)); return true;
     case IDC_STYLE_GRAPH: settings->style = STYLE_GRAPH; return true;
     case IDC_STYLE_HORIZONTAL_BAR: settings->style = STYLE_HORIZONTAL_BAR; return true;
     case IDC_STYLE_VERTICAL_BAR: settings->style = STYLE_VERTICAL_BAR; return true;
-    case IDC_ABOUT: RunAboutDialog(dialog); return true;
+    case IDC_ABOUT: runAboutDialog(dialog); return true;
     default: return false;
     }
 }
 
-INT_PTR OnDrawItem(HWND dialog, const DRAWITEMSTRUCT& item) {
-    MeterSettings* settings = BlockOf(dialog);
-    const uint32_t* colour = settings ? ColourFieldOf(*settings, static_cast<int>(item.CtlID)) : nullptr;
+INT_PTR onDrawItem(HWND dialog, const DRAWITEMSTRUCT& item) {
+    MeterSettings* settings = blockOf(dialog);
+    const uint32_t* colour = settings ? colourFieldOf(*settings, static_cast<int>(item.CtlID)) : nullptr;
     if (colour == nullptr) return FALSE;
-    PaintSwatch(item.hDC, item.rcItem, *colour);
+    paintSwatch(item.hDC, item.rcItem, *colour);
     return TRUE;
 }
 
 }  // namespace
 
-void PaintSwatch(HDC dc, const RECT& item, COLORREF colour) {
+void paintSwatch(HDC dc, const RECT& item, COLORREF colour) {
     common::UniqueBrush brush(CreateSolidBrush(colour));
     common::SelectGuard select(dc, brush.get());
     Rectangle(dc, item.left, item.top, item.right, item.bottom);
 }
 
-int32_t RunConfigDialog(MeterSettings& settings, HWND owner) {
+int32_t runConfigDialog(MeterSettings& settings, HWND owner) {
     DialogBoxParamA(common::ThisModule(), MAKEINTRESOURCEA(IDD_METER_CONFIG), owner, configDialogProc,
                     reinterpret_cast<LPARAM>(&settings));
     return 1;
@@ -132,10 +132,10 @@ INT_PTR CALLBACK configDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     return common::Guarded<INT_PTR>(FALSE, [&]() -> INT_PTR {
         switch (message) {
         case WM_INITDIALOG:
-            OnInitDialog(dialog, *reinterpret_cast<MeterSettings*>(lParam));
+            onInitDialog(dialog, *reinterpret_cast<MeterSettings*>(lParam));
             return FALSE;  // the dialog places no keyboard focus
-        case WM_COMMAND: return OnCommand(dialog, LOWORD(wParam)) ? TRUE : FALSE;
-        case WM_DRAWITEM: return OnDrawItem(dialog, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        case WM_COMMAND: return onCommand(dialog, LOWORD(wParam)) ? TRUE : FALSE;
+        case WM_DRAWITEM: return onDrawItem(dialog, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         default: return FALSE;
         }
     });

@@ -11,7 +11,7 @@ namespace {
 constexpr char kDescription[] = "Halvane CPU, Memory, and Battery Meter Plugin.";
 constexpr int32_t kDone = 1;
 
-meter::MeterSettings* AsSettings(void* block) { return static_cast<meter::MeterSettings*>(block); }
+meter::MeterSettings* asSettings(void* block) { return static_cast<meter::MeterSettings*>(block); }
 
 }  // namespace
 
@@ -28,7 +28,7 @@ int32_t WINAPI TSGetPluginInfo(int32_t* blockSize, const char** description, int
 
 int32_t WINAPI TSDefault(void*, void* block) {
     return common::Guarded(kDone, [&] {
-        if (block) meter::WriteDefaults(*AsSettings(block));
+        if (block) meter::writeDefaults(*asSettings(block));
         return kDone;
     });
 }
@@ -36,8 +36,8 @@ int32_t WINAPI TSDefault(void*, void* block) {
 int32_t WINAPI TSGetObjectSize(host::HostObject* object, void* block) {
     return common::Guarded(kDone, [&] {
         if (object && block) {
-            object->width = AsSettings(block)->width;
-            object->height = AsSettings(block)->height;
+            object->width = asSettings(block)->width;
+            object->height = asSettings(block)->height;
         }
         return kDone;
     });
@@ -45,21 +45,21 @@ int32_t WINAPI TSGetObjectSize(host::HostObject* object, void* block) {
 
 int32_t WINAPI TSInit(host::HostObject* object, void* block) {
     return common::Guarded(kDone, [&] {
-        if (object && block) meter::InitObject(*object, *AsSettings(block));
+        if (object && block) meter::initObject(*object, *asSettings(block));
         return kDone;
     });
 }
 
 int32_t WINAPI TSUninit(host::HostObject* object, void* block) {
     return common::Guarded(kDone, [&] {
-        if (object && block) meter::UninitObject(*object, *AsSettings(block));
+        if (object && block) meter::uninitObject(*object, *asSettings(block));
         return kDone;
     });
 }
 
 int32_t WINAPI TSDrawMsg(host::HostObject* object, void* block) {
     return common::Guarded(kDone, [&] {
-        if (object && block) meter::DrawObject(*object, *AsSettings(block));
+        if (object && block) meter::drawObject(*object, *asSettings(block));
         return kDone;
     });
 }
@@ -68,7 +68,7 @@ int32_t WINAPI TSDrawMsg(host::HostObject* object, void* block) {
 // (and the poll timer) keep being dispatched meanwhile.
 int32_t WINAPI TSConfig(host::HostObject*, void* block, HWND owner) {
     return common::Guarded(kDone, [&] {
-        if (block) meter::RunConfigDialog(*AsSettings(block), owner);
+        if (block) meter::runConfigDialog(*asSettings(block), owner);
         return kDone;
     });
 }
@@ -80,7 +80,7 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
         if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
             // Unloaded by FreeLibrary while meters were still live: the timer
             // would otherwise call into freed code.
-            meter::StopPollTimer();
+            meter::stopPollTimer();
         }
         return TRUE;
     });

@@ -8,27 +8,27 @@ namespace meter {
 namespace {
 
 // 64-bit intermediates: a height near the 32-bit limit must not overflow.
-int32_t GraphY(int32_t baseline, int8_t sample) {
+int32_t graphY(int32_t baseline, int8_t sample) {
     return static_cast<int32_t>(baseline - (static_cast<int64_t>(sample) * baseline) / 100);
 }
 
-int8_t RingSlot(int32_t monitor, int32_t slot) { return historyRing[monitor][slot]; }
+int8_t ringSlot(int32_t monitor, int32_t slot) { return historyRing[monitor][slot]; }
 
 // The whole graph goes out as one polyline: the same pixels as a pen walking
 // from point to point, at a fraction of the calls. The ring is at most 1024
 // samples wide, so the points fit a fixed buffer: nothing is allocated.
 POINT graphPoints[2 * kRingSize + 2];
 
-void DrawGraph(HDC dc, int32_t width, int32_t height, const MeterSettings& settings) {
+void drawGraph(HDC dc, int32_t width, int32_t height, const MeterSettings& settings) {
     const int32_t baseline = height - 1;
-    const int32_t slots = RingWidth(settings.width);
+    const int32_t slots = ringWidth(settings.width);
     const int32_t monitor = settings.monitor;
     const int32_t start = ringPosition[monitor] % slots;
 
     int n = 0;
-    graphPoints[n++] = {0, GraphY(baseline, RingSlot(monitor, (start + slots - 1) % slots))};
+    graphPoints[n++] = {0, graphY(baseline, ringSlot(monitor, (start + slots - 1) % slots))};
     for (int32_t k = 0; k < slots; ++k) {
-        graphPoints[n++] = {k, GraphY(baseline, RingSlot(monitor, (start + k) % slots))};
+        graphPoints[n++] = {k, graphY(baseline, ringSlot(monitor, (start + k) % slots))};
         if (settings.fillGraph != 0) graphPoints[n++] = {k, baseline};
     }
     graphPoints[n++] = {width, baseline};
@@ -38,7 +38,7 @@ void DrawGraph(HDC dc, int32_t width, int32_t height, const MeterSettings& setti
     Polyline(dc, graphPoints, n);
 }
 
-void DrawBar(HDC dc, RECT bar, int8_t sample, const MeterSettings& settings) {
+void drawBar(HDC dc, RECT bar, int8_t sample, const MeterSettings& settings) {
     const int64_t v = sample;
     if (settings.style == STYLE_HORIZONTAL_BAR)
         bar.right = static_cast<LONG>(v * bar.right / 100);
@@ -51,7 +51,7 @@ void DrawBar(HDC dc, RECT bar, int8_t sample, const MeterSettings& settings) {
     FillRect(dc, &bar, brush.get());
 }
 
-void DrawLabel(HDC dc, RECT area, int8_t sample, const MeterSettings& settings) {
+void drawLabel(HDC dc, RECT area, int8_t sample, const MeterSettings& settings) {
     char text[8];
     // The system's formatter: the runtime's own printf would bring its
     // floating-point conversion into the DLL for one integer.
@@ -63,7 +63,7 @@ void DrawLabel(HDC dc, RECT area, int8_t sample, const MeterSettings& settings) 
 
 }  // namespace
 
-void DrawMeter(HDC dc, int32_t width, int32_t height, const MeterSettings& settings) {
+void drawMeter(HDC dc, int32_t width, int32_t height, const MeterSettings& settings) {
     const RECT area{0, 0, width, height};
     {
         common::UniqueBrush background(CreateSolidBrush(settings.backColor));
@@ -72,18 +72,18 @@ void DrawMeter(HDC dc, int32_t width, int32_t height, const MeterSettings& setti
     // A block not written by the dialog may name no kind: it gets no sample,
     // and so no meter and no label either.
     const int32_t monitor = settings.monitor;
-    if (!IsMonitorKind(monitor)) return;
+    if (!isMonitorKind(monitor)) return;
 
     takeSample(monitor);
-    const int8_t sample = CurrentSample(monitor);
+    const int8_t sample = currentSample(monitor);
     switch (settings.style) {
-    case STYLE_GRAPH: DrawGraph(dc, width, height, settings); break;
+    case STYLE_GRAPH: drawGraph(dc, width, height, settings); break;
     case STYLE_HORIZONTAL_BAR:
-    case STYLE_VERTICAL_BAR: DrawBar(dc, area, sample, settings); break;
+    case STYLE_VERTICAL_BAR: drawBar(dc, area, sample, settings); break;
     default: break;
     }
-    if (settings.showLabel != 0) DrawLabel(dc, area, sample, settings);
-    AdvanceRing(monitor, settings.width);
+    if (settings.showLabel != 0) drawLabel(dc, area, sample, settings);
+    advanceRing(monitor, settings.width);
 }
 
 }  // namespace meter

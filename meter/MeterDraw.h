@@ -8,6 +8,6 @@
 
 namespace meter {
 
-void DrawMeter(HDC dc, int32_t width, int32_t height, const MeterSettings& settings);
+void drawMeter(HDC dc, int32_t width, int32_t height, const MeterSettings& settings);
 
 }  // namespace meter

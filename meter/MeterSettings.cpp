@@ -2,7 +2,7 @@
 
 namespace meter {
 
-void WriteDefaults(MeterSettings& settings) {
+void writeDefaults(MeterSettings& settings) {
     // Word 0 is the slot, written only by TSInit.
     settings.width = 60;
     settings.height = 60;

@@ -33,8 +33,8 @@ static_assert(offsetof(MeterSettings, labelColor) == 32, "layout");
 static_assert(offsetof(MeterSettings, showLabel) == 36, "layout");
 static_assert(offsetof(MeterSettings, fillGraph) == 40, "layout");
 
-void WriteDefaults(MeterSettings& settings);
+void writeDefaults(MeterSettings& settings);
 
-inline bool IsMonitorKind(int32_t monitor) { return monitor >= 0 && monitor < MONITOR_KINDS; }
+inline bool isMonitorKind(int32_t monitor) { return monitor >= 0 && monitor < MONITOR_KINDS; }
 
 }  // namespace meter

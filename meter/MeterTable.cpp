@@ -13,23 +13,23 @@ namespace {
 
 common::UniqueThreadTimer pollTimer;
 
-void StartPollTimer(const MeterSettings& settings) {
+void startPollTimer(const MeterSettings& settings) {
     pollTimer.reset(SetTimer(nullptr, static_cast<UINT_PTR>(static_cast<uint32_t>(settings.slot)),
                              settings.pollDelay, pollTimerProc));
 }
 
 // A meter switched to CPU after its TSInit takes its sampler reference on
 // first use, so it never samples through a sampler nobody set up.
-void HoldCpuSampler(int32_t entry) {
+void holdCpuSampler(int32_t entry) {
     bool& holds = meterTable.entries[entry].holdsCpuSampler;
     if (holds) return;
     holds = true;
-    AcquireCpuSampler();
+    acquireCpuSampler();
 }
 
 }  // namespace
 
-void InitObject(const host::HostObject& object, MeterSettings& settings) {
+void initObject(const host::HostObject& object, MeterSettings& settings) {
     const int32_t i = meterTable.objectCount;
     // A full table refuses the object: it gets no entry and so draws nothing.
     if (i >= kMaxObjects) return;
@@ -37,14 +37,14 @@ void InitObject(const host::HostObject& object, MeterSettings& settings) {
     settings.slot = i;
     resetHistory();
     meterTable.objectCount = i + 1;
-    if (settings.monitor == MONITOR_CPU) HoldCpuSampler(i);
+    if (settings.monitor == MONITOR_CPU) holdCpuSampler(i);
     // Normally the first meter starts the timer; one that could not be made
     // (out of USER objects) is tried again by the next meter, or polling
     // would stay off for every meter until all of them had ended.
-    if (!pollTimer) StartPollTimer(settings);
+    if (!pollTimer) startPollTimer(settings);
 }
 
-void UninitObject(const host::HostObject& object, const MeterSettings&) {
+void uninitObject(const host::HostObject& object, const MeterSettings&) {
     if (meterTable.objectCount <= 0) return;
     int32_t i = 0;
     while (i < meterTable.objectCount && meterTable.entries[i].id != object.id) ++i;
@@ -53,16 +53,16 @@ void UninitObject(const host::HostObject& object, const MeterSettings&) {
     const bool heldSampler = meterTable.entries[i].holdsCpuSampler;
     for (int32_t j = i + 1; j < meterTable.objectCount; ++j)
         meterTable.entries[j - 1] = meterTable.entries[j];
-    if (--meterTable.objectCount == 0) StopPollTimer();
+    if (--meterTable.objectCount == 0) stopPollTimer();
     if (heldSampler) releaseCpuSampler();
 }
 
-void DrawObject(const host::HostObject& object, const MeterSettings& settings) {
+void drawObject(const host::HostObject& object, const MeterSettings& settings) {
     HDC dc = host::HandleFromWord<HDC>(object.dc);
     for (int32_t i = 0; i < meterTable.objectCount; ++i) {
         if (meterTable.entries[i].id != object.id) continue;
-        if (settings.monitor == MONITOR_CPU) HoldCpuSampler(i);
-        DrawMeter(dc, object.width, object.height, settings);
+        if (settings.monitor == MONITOR_CPU) holdCpuSampler(i);
+        drawMeter(dc, object.width, object.height, settings);
     }
 }
 
@@ -74,6 +74,6 @@ void CALLBACK pollTimerProc(HWND, UINT, UINT_PTR, DWORD) {
     });
 }
 
-void StopPollTimer() { pollTimer.reset(); }
+void stopPollTimer() { pollTimer.reset(); }
 
 }  // namespace meter

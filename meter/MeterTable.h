@@ -27,13 +27,13 @@ struct MeterTable {
 
 extern MeterTable meterTable;
 
-void InitObject(const host::HostObject& object, MeterSettings& settings);
-void UninitObject(const host::HostObject& object, const MeterSettings& settings);
+void initObject(const host::HostObject& object, MeterSettings& settings);
+void uninitObject(const host::HostObject& object, const MeterSettings& settings);
 // Samples and draws every entry with the object's id, in table order.
-void DrawObject(const host::HostObject& object, const MeterSettings& settings);
+void drawObject(const host::HostObject& object, const MeterSettings& settings);
 
 void CALLBACK pollTimerProc(HWND, UINT, UINT_PTR, DWORD);
 // At unload: the timer must not fire into an unloaded library.
-void StopPollTimer();
+void stopPollTimer();
 
 }  // namespace meter

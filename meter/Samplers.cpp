@@ -113,12 +113,12 @@ CpuSampler* samplerInstance = nullptr;
 // Built on first use, without a local static: its thread-safe guard would
 // link the runtime's exception support into a DLL that has no use for it.
 // Every caller runs on the host's thread.
-CpuSampler& Sampler() {
+CpuSampler& sampler() {
     if (!samplerInstance) samplerInstance = new (samplerStorage) CpuSampler();
     return *samplerInstance;
 }
 
-void QueryCpuUsage(HKEY key) {
+void queryCpuUsage(HKEY key) {
     if (!key) return;
     // The size is in and out; a reply larger than the buffer must not become
     // the size of the next read.
@@ -136,25 +136,25 @@ void setUpCpuSampler(CpuSampler& s) {
         RegOpenKeyA(HKEY_DYN_DATA, "PerfStats\\StatData", s.statDataKey.put());
         RegOpenKeyA(HKEY_DYN_DATA, "PerfStats\\StartStat", s.startStatKey.put());
         // Reading the start statistic switches the counter on; the data is not used.
-        QueryCpuUsage(s.startStatKey.get());
+        queryCpuUsage(s.startStatKey.get());
     }
 }
 
-void TearDownCpuSampler(CpuSampler& s) {
+void tearDownCpuSampler(CpuSampler& s) {
     s.library.unload();
     s.startStatKey.reset();
     s.statDataKey.reset();
 }
 
-int8_t SampleCpu() {
-    CpuSampler& s = Sampler();
+int8_t sampleCpu() {
+    CpuSampler& s = sampler();
     if (useCounterLibrary) {
         if (!s.library.ready()) return 0;
         s.library.collectQueryData(s.library.query.get());
         s.library.getFormattedValue(s.library.counter, PDH_FMT_LONG, nullptr, &cpuValue);
         return static_cast<int8_t>(cpuValue.longValue & 0xFF);
     }
-    QueryCpuUsage(s.statDataKey.get());
+    queryCpuUsage(s.statDataKey.get());
     return static_cast<int8_t>(cpuUsageBuffer[0]);
 }
 
@@ -168,23 +168,23 @@ void resetHistory() {
     std::memset(&powerStatus, 0, sizeof powerStatus);
 }
 
-void AcquireCpuSampler() {
-    CpuSampler& s = Sampler();
+void acquireCpuSampler() {
+    CpuSampler& s = sampler();
     if (s.users++ == 0) setUpCpuSampler(s);
 }
 
 void releaseCpuSampler() {
-    CpuSampler& s = Sampler();
+    CpuSampler& s = sampler();
     if (s.users <= 0) return;
-    if (--s.users == 0) TearDownCpuSampler(s);
+    if (--s.users == 0) tearDownCpuSampler(s);
 }
 
-int32_t CpuSamplerUsers() { return Sampler().users; }
+int32_t cpuSamplerUsers() { return sampler().users; }
 
 void takeSample(int32_t monitor) {
     int8_t sample = 0;
     switch (monitor) {
-    case MONITOR_CPU: sample = SampleCpu(); break;
+    case MONITOR_CPU: sample = sampleCpu(); break;
     case MONITOR_MEMORY:
         memoryStatus.dwLength = sizeof memoryStatus;
         GlobalMemoryStatus(&memoryStatus);
@@ -199,8 +199,8 @@ void takeSample(int32_t monitor) {
     historyRing[monitor][ringPosition[monitor]] = sample;
 }
 
-void SetCounterLibraryName(const char* name) { counterLibraryName = name; }
-bool CounterLibraryReady() { return Sampler().library.ready(); }
-bool UsesCounterLibrary() { return useCounterLibrary; }
+void setCounterLibraryName(const char* name) { counterLibraryName = name; }
+bool counterLibraryReady() { return sampler().library.ready(); }
+bool usesCounterLibrary() { return useCounterLibrary; }
 
 }  // namespace meter

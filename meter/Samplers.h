@@ -15,7 +15,7 @@ extern int32_t ringPosition[MONITOR_KINDS];
 
 // Any width that reaches the ring arithmetic or the graph is clamped here; the
 // block keeps whatever the user typed.
-inline int32_t RingWidth(int32_t width) {
+inline int32_t ringWidth(int32_t width) {
     return width < 1 ? 1 : (width > kRingSize ? kRingSize : width);
 }
 
@@ -24,21 +24,21 @@ void resetHistory();
 // The CPU sampler is shared: set up when its first user acquires it and
 // released when its last user lets go, so no sample ever reaches a closed
 // query, closed keys or an unloaded library.
-void AcquireCpuSampler();
+void acquireCpuSampler();
 void releaseCpuSampler();
-int32_t CpuSamplerUsers();
+int32_t cpuSamplerUsers();
 
 // monitor must be a monitor kind.
 void takeSample(int32_t monitor);
-inline int8_t CurrentSample(int32_t monitor) { return historyRing[monitor][ringPosition[monitor]]; }
-inline void AdvanceRing(int32_t monitor, int32_t width) {
-    ringPosition[monitor] = (ringPosition[monitor] + 1) % RingWidth(width);
+inline int8_t currentSample(int32_t monitor) { return historyRing[monitor][ringPosition[monitor]]; }
+inline void advanceRing(int32_t monitor, int32_t width) {
+    ringPosition[monitor] = (ringPosition[monitor] + 1) % ringWidth(width);
 }
 
 // Seams for tests: the library the NT path loads, and the answers the
 // sampler's state gives.
-void SetCounterLibraryName(const char* name);
-bool CounterLibraryReady();
-bool UsesCounterLibrary();
+void setCounterLibraryName(const char* name);
+bool counterLibraryReady();
+bool usesCounterLibrary();
 
 }  // namespace meter

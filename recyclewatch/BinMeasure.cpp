@@ -33,7 +33,7 @@ private:
     LPITEMIDLIST idList_;
 };
 
-uint64_t FileSizeOf(const WIN32_FIND_DATAA& data) {
+uint64_t fileSizeOf(const WIN32_FIND_DATAA& data) {
     return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
@@ -42,7 +42,7 @@ struct Usage {
     uint64_t byteTotal = 0;
 };
 
-void WalkItems(IEnumIDList& items, IShellFolder& folder, IMalloc* allocator, const ShellCalls& shell,
+void walkItems(IEnumIDList& items, IShellFolder& folder, IMalloc* allocator, const ShellCalls& shell,
                Usage& usage) {
     for (;;) {
         LPITEMIDLIST batch[kBatch] = {};
@@ -56,7 +56,7 @@ void WalkItems(IEnumIDList& items, IShellFolder& folder, IMalloc* allocator, con
             WIN32_FIND_DATAA data{};
             if (shell.getDataFromIdList(&folder, item.get(), SHGDFIL_FINDDATA, &data, sizeof data) ==
                 S_OK)
-                usage.byteTotal += FileSizeOf(data);
+                usage.byteTotal += fileSizeOf(data);
         }
         if (result != S_OK) return;
     }
@@ -64,7 +64,7 @@ void WalkItems(IEnumIDList& items, IShellFolder& folder, IMalloc* allocator, con
 
 // Every object obtained is released, and in the reverse order of obtaining,
 // by the owners' destructors; a refused step leaves the counts reached so far.
-void WalkFolder(int folder, const ShellCalls& shell, Usage& usage) {
+void walkFolder(int folder, const ShellCalls& shell, Usage& usage) {
     common::ComPtr<IMalloc> allocator;
     if (FAILED(shell.getMalloc(allocator.put())) || !allocator) return;
     AllocatedIdList folderIdList(allocator.get());
@@ -79,12 +79,12 @@ void WalkFolder(int folder, const ShellCalls& shell, Usage& usage) {
         return;
     common::ComPtr<IEnumIDList> items;
     if (FAILED(bound->EnumObjects(nullptr, kEveryItem, items.put())) || !items) return;
-    WalkItems(*items.get(), *bound.get(), allocator.get(), shell, usage);
+    walkItems(*items.get(), *bound.get(), allocator.get(), shell, usage);
 }
 
 }  // namespace
 
-const ShellCalls& SystemShell() {
+const ShellCalls& systemShell() {
     static const ShellCalls calls = {SHGetMalloc, SHGetSpecialFolderLocation, SHGetDesktopFolder,
                                      SHGetDataFromIDListA};
     return calls;
@@ -92,7 +92,7 @@ const ShellCalls& SystemShell() {
 
 uint64_t measureSpecialFolder(int folder, uint64_t* byteTotal, const ShellCalls& shell) {
     Usage usage;
-    WalkFolder(folder, shell, usage);
+    walkFolder(folder, shell, usage);
     if (byteTotal) *byteTotal = usage.byteTotal;
     return usage.itemCount;
 }

@@ -20,13 +20,13 @@ struct ShellCalls {
 };
 
 // The table that calls Windows.
-const ShellCalls& SystemShell();
+const ShellCalls& systemShell();
 
 // Items in the folder named by a CSIDL value; their byte total goes to
 // *byteTotal when given. A refusal by the shell reads as an empty folder.
-uint64_t measureSpecialFolder(int folder, uint64_t* byteTotal, const ShellCalls& shell = SystemShell());
+uint64_t measureSpecialFolder(int folder, uint64_t* byteTotal, const ShellCalls& shell = systemShell());
 // The recycle bins of all drives together.
-uint64_t measureRecycleBin(uint64_t* byteTotal, const ShellCalls& shell = SystemShell());
+uint64_t measureRecycleBin(uint64_t* byteTotal, const ShellCalls& shell = systemShell());
 
 double binMegabytes(uint64_t byteTotal);
 // Whole percent of a limit in megabytes, truncated; 0 when there is no limit.

@@ -9,13 +9,13 @@
 
 namespace recyclewatch {
 
-void ConfigureObject(const host::HostObject& object, RecycleWatchSettings& settings, HWND owner) {
-    PrepareConfig(settings);
+void configureObject(const host::HostObject& object, RecycleWatchSettings& settings, HWND owner) {
+    prepareConfig(settings);
     if (!showPropertiesDialog(common::ThisModule(), owner, &settings)) return;
-    ApplyConfig(object.id, settings);
+    applyConfig(object.id, settings);
 }
 
-void EmptyRecycleBin() {
+void emptyRecycleBin() {
     SHEmptyRecycleBinA(nullptr, nullptr, SHERB_NOCONFIRMATION | SHERB_NOPROGRESSUI | SHERB_NOSOUND);
 }
 

@@ -10,9 +10,9 @@ namespace recyclewatch {
 
 // TSConfig: shows the properties dialog over the block; OK makes its
 // intervals the ones in force and its flags and limits the object's.
-void ConfigureObject(const host::HostObject& object, RecycleWatchSettings& settings, HWND owner);
+void configureObject(const host::HostObject& object, RecycleWatchSettings& settings, HWND owner);
 
 // TSCommand: empties the bins of all drives, silently.
-void EmptyRecycleBin();
+void emptyRecycleBin();
 
 }  // namespace recyclewatch

@@ -31,15 +31,15 @@ static_assert(sizeof kDescription == 719, "718 characters and the terminator");
 constexpr int32_t kDone = 1;
 constexpr int32_t kRefused = 0;
 
-RecycleWatchSettings* AsSettings(void* block) { return static_cast<RecycleWatchSettings*>(block); }
+RecycleWatchSettings* asSettings(void* block) { return static_cast<RecycleWatchSettings*>(block); }
 
 // Every entry point starts the watcher thread, once, after its own work and
 // outside the loader lock; a load that reaches no entry point starts none.
 template <typename Body>
-int32_t Entry(int32_t onFailure, Body&& body) {
+int32_t entry(int32_t onFailure, Body&& body) {
     const int32_t result = common::Guarded(onFailure, std::forward<Body>(body));
     common::Guarded(0, [] {
-        recyclewatch::StartWatcher();
+        recyclewatch::startWatcher();
         return 0;
     });
     return result;
@@ -50,7 +50,7 @@ int32_t Entry(int32_t onFailure, Body&& body) {
 extern "C" {
 
 int32_t WINAPI TSGetPluginInfo(int32_t* blockSize, const char** description, int32_t* kind) {
-    return Entry(kDone, [&] {
+    return entry(kDone, [&] {
         if (blockSize) *blockSize = sizeof(RecycleWatchSettings);
         if (description) *description = kDescription;
         if (kind) *kind = host::kKindCommand;
@@ -59,36 +59,36 @@ int32_t WINAPI TSGetPluginInfo(int32_t* blockSize, const char** description, int
 }
 
 int32_t WINAPI TSDefault(void*, void* block) {
-    return Entry(kDone, [&] {
-        if (block) *AsSettings(block) = recyclewatch::DefaultSettings();
+    return entry(kDone, [&] {
+        if (block) *asSettings(block) = recyclewatch::defaultSettings();
         return kDone;
     });
 }
 
 int32_t WINAPI TSInit(host::HostObject* object, void* block) {
-    return Entry(kRefused, [&] {
+    return entry(kRefused, [&] {
         if (!object || !block) return kRefused;
-        return recyclewatch::WatchObject(object->id, *AsSettings(block)) ? kDone : kRefused;
+        return recyclewatch::watchObject(object->id, *asSettings(block)) ? kDone : kRefused;
     });
 }
 
 int32_t WINAPI TSUninit(host::HostObject* object, void*) {
-    return Entry(kDone, [&] {
-        if (object) recyclewatch::UnwatchObject(object->id);
+    return entry(kDone, [&] {
+        if (object) recyclewatch::unwatchObject(object->id);
         return kDone;
     });
 }
 
 int32_t WINAPI TSConfig(host::HostObject* object, void* block, HWND owner) {
-    return Entry(kDone, [&] {
-        if (object && block) recyclewatch::ConfigureObject(*object, *AsSettings(block), owner);
+    return entry(kDone, [&] {
+        if (object && block) recyclewatch::configureObject(*object, *asSettings(block), owner);
         return kDone;
     });
 }
 
 int32_t WINAPI TSCommand(void*, void*) {
-    return Entry(kDone, [] {
-        recyclewatch::EmptyRecycleBin();
+    return entry(kDone, [] {
+        recyclewatch::emptyRecycleBin();
         return kDone;
     });
 }
@@ -104,7 +104,7 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
             if (reserved == nullptr)
                 recyclewatch::stopWatcher();
             else
-                recyclewatch::AbandonWatcher();  // the process is ending
+                recyclewatch::abandonWatcher();  // the process is ending
         }
         return TRUE;
     });

@@ -6,7 +6,7 @@
 
 namespace recyclewatch {
 
-uint32_t LevelCode(const RecycleWatchSettings& settings, double megabytes) {
+uint32_t levelCode(const RecycleWatchSettings& settings, double megabytes) {
     if (settings.notifyCritical != 0 && limitPercent(megabytes, settings.criticalLimit) > 99)
         return NOTIFY_BIN_CRITICAL;
     if (settings.notifyWarning != 0 && limitPercent(megabytes, settings.warningLimit) > 99)
@@ -14,7 +14,7 @@ uint32_t LevelCode(const RecycleWatchSettings& settings, double megabytes) {
     return NOTIFY_BIN_FILLED;
 }
 
-PollPlan PlanPoll(const WatchTable& table, uint64_t itemCount, uint64_t byteTotal,
+PollPlan planPoll(const WatchTable& table, uint64_t itemCount, uint64_t byteTotal,
                   bool& binWasNonEmpty) {
     PollPlan plan;
     const int32_t live = std::clamp(table.objectCount, 0, kMaxWatched);
@@ -27,7 +27,7 @@ PollPlan PlanPoll(const WatchTable& table, uint64_t itemCount, uint64_t byteTota
     if (nonEmpty) {
         const double megabytes = binMegabytes(byteTotal);
         for (int32_t i = 0; i < live; ++i)
-            plan.posts[plan.count++] = {LevelCode(table.entries[i].settings, megabytes),
+            plan.posts[plan.count++] = {levelCode(table.entries[i].settings, megabytes),
                                         table.entries[i].id};
     }
     return plan;

@@ -27,11 +27,11 @@ struct PollPlan {
 };
 
 // The level code for one object: critical before warning before filled.
-uint32_t LevelCode(const RecycleWatchSettings& settings, double megabytes);
+uint32_t levelCode(const RecycleWatchSettings& settings, double megabytes);
 
 // A poll's notifications in posting order: the state change to every object
 // in table order, then, while the bin holds items, each object's level code.
 // Records the announced state in binWasNonEmpty.
-PollPlan PlanPoll(const WatchTable& table, uint64_t itemCount, uint64_t byteTotal, bool& binWasNonEmpty);
+PollPlan planPoll(const WatchTable& table, uint64_t itemCount, uint64_t byteTotal, bool& binWasNonEmpty);
 
 }  // namespace recyclewatch

@@ -23,36 +23,36 @@ RecycleWatchSettings* dialogSettings(HWND dialog) {
     return reinterpret_cast<RecycleWatchSettings*>(GetWindowLongPtrA(dialog, DWLP_USER));
 }
 
-void SetSpinRange(HWND dialog, int id, int minimum, int maximum) {
+void setSpinRange(HWND dialog, int id, int minimum, int maximum) {
     SendDlgItemMessageA(dialog, id, UDM_SETRANGE, 0, MAKELPARAM(maximum, minimum));
 }
 
-bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
 // The system's C runtime writes three exponent digits ("9.53674e-007"); the
 // sentence keeps the C standard's two ("9.53674e-07").
-void TrimExponents(char* text) {
+void trimExponents(char* text) {
     for (char* p = text; *p != '\0'; ++p) {
-        if (p > text && IsDigit(p[-1]) && p[0] == 'e' && (p[1] == '+' || p[1] == '-') && p[2] == '0' &&
-            IsDigit(p[3]) && IsDigit(p[4]) && !IsDigit(p[5]))
+        if (p > text && isDigit(p[-1]) && p[0] == 'e' && (p[1] == '+' || p[1] == '-') && p[2] == '0' &&
+            isDigit(p[3]) && isDigit(p[4]) && !isDigit(p[5]))
             std::memmove(p + 2, p + 3, std::strlen(p + 3) + 1);
     }
 }
 
-void ShowStatus(HWND dialog, const RecycleWatchSettings& settings) {
+void showStatus(HWND dialog, const RecycleWatchSettings& settings) {
     uint64_t byteTotal = 0;
     const uint64_t itemCount = measureRecycleBin(&byteTotal);
     const StatusSentence sentence =
-        FormatStatusSentence(common::ThisModule(), itemCount, byteTotal, settings);
+        formatStatusSentence(common::ThisModule(), itemCount, byteTotal, settings);
     SetDlgItemTextA(dialog, IDC_STATUS, sentence.text);
 }
 
-BOOL OnInitDialog(HWND dialog, RecycleWatchSettings* settings) {
+BOOL onInitDialog(HWND dialog, RecycleWatchSettings* settings) {
     SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(settings));
-    SetSpinRange(dialog, IDC_CHECK_INTERVAL_SPIN, 1, 3600);
-    SetSpinRange(dialog, IDC_REFRESH_INTERVAL_SPIN, 1, 3600);
-    SetSpinRange(dialog, IDC_CRITICAL_LIMIT_SPIN, 0, 100);
-    SetSpinRange(dialog, IDC_WARNING_LIMIT_SPIN, 0, 100);
+    setSpinRange(dialog, IDC_CHECK_INTERVAL_SPIN, 1, 3600);
+    setSpinRange(dialog, IDC_REFRESH_INTERVAL_SPIN, 1, 3600);
+    setSpinRange(dialog, IDC_CRITICAL_LIMIT_SPIN, 0, 100);
+    setSpinRange(dialog, IDC_WARNING_LIMIT_SPIN, 0, 100);
     if (!settings) return TRUE;
     CheckDlgButton(dialog, IDC_NOTIFY_CRITICAL, settings->notifyCritical ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(dialog, IDC_NOTIFY_WARNING, settings->notifyWarning ? BST_CHECKED : BST_UNCHECKED);
@@ -60,28 +60,28 @@ BOOL OnInitDialog(HWND dialog, RecycleWatchSettings* settings) {
     SetDlgItemInt(dialog, IDC_REFRESH_INTERVAL, settings->refreshInterval, FALSE);
     SetDlgItemInt(dialog, IDC_CRITICAL_LIMIT, settings->criticalLimit, FALSE);
     SetDlgItemInt(dialog, IDC_WARNING_LIMIT, settings->warningLimit, FALSE);
-    ShowStatus(dialog, *settings);
+    showStatus(dialog, *settings);
     return TRUE;  // the dialog manager sets the initial focus
 }
 
 // A text that is not an unsigned number reads as 0.
-uint32_t ReadNumber(HWND dialog, int id) { return GetDlgItemInt(dialog, id, nullptr, FALSE); }
+uint32_t readNumber(HWND dialog, int id) { return GetDlgItemInt(dialog, id, nullptr, FALSE); }
 
-void OnOk(HWND dialog) {
+void onOk(HWND dialog) {
     if (RecycleWatchSettings* settings = dialogSettings(dialog)) {
         settings->notifyCritical = IsDlgButtonChecked(dialog, IDC_NOTIFY_CRITICAL) == BST_CHECKED;
         settings->notifyWarning = IsDlgButtonChecked(dialog, IDC_NOTIFY_WARNING) == BST_CHECKED;
-        settings->checkInterval = ReadNumber(dialog, IDC_CHECK_INTERVAL);
-        settings->refreshInterval = ReadNumber(dialog, IDC_REFRESH_INTERVAL);
-        settings->criticalLimit = ReadNumber(dialog, IDC_CRITICAL_LIMIT);
-        settings->warningLimit = ReadNumber(dialog, IDC_WARNING_LIMIT);
+        settings->checkInterval = readNumber(dialog, IDC_CHECK_INTERVAL);
+        settings->refreshInterval = readNumber(dialog, IDC_REFRESH_INTERVAL);
+        settings->criticalLimit = readNumber(dialog, IDC_CRITICAL_LIMIT);
+        settings->warningLimit = readNumber(dialog, IDC_WARNING_LIMIT);
     }
     EndDialog(dialog, IDOK);
 }
 
-BOOL OnCommand(HWND dialog, int id) {
+BOOL onCommand(HWND dialog, int id) {
     switch (id) {
-    case IDOK: OnOk(dialog); return TRUE;
+    case IDOK: onOk(dialog); return TRUE;
     case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
     default: return FALSE;
     }
@@ -89,7 +89,7 @@ BOOL OnCommand(HWND dialog, int id) {
 
 }  // namespace
 
-StatusSentence FormatStatusSentence(HINSTANCE module, uint64_t itemCount, uint64_t byteTotal,
+StatusSentence formatStatusSentence(HINSTANCE module, uint64_t itemCount, uint64_t byteTotal,
                                     const RecycleWatchSettings& settings) {
     StatusSentence result = {};
     char format[kSentenceSize] = {};
@@ -104,15 +104,15 @@ StatusSentence FormatStatusSentence(HINSTANCE module, uint64_t itemCount, uint64
     _snprintf(sentence, kSentenceSize - 1, format, megabytes, static_cast<int32_t>(itemCount),
               limitPercent(megabytes, settings.criticalLimit),
               limitPercent(megabytes, settings.warningLimit));
-    TrimExponents(sentence);
+    trimExponents(sentence);
     return result;
 }
 
 INT_PTR CALLBACK propertiesDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     return common::Guarded<INT_PTR>(FALSE, [&]() -> INT_PTR {
         switch (message) {
-        case WM_INITDIALOG: return OnInitDialog(dialog, reinterpret_cast<RecycleWatchSettings*>(lParam));
-        case WM_COMMAND: return OnCommand(dialog, LOWORD(wParam));
+        case WM_INITDIALOG: return onInitDialog(dialog, reinterpret_cast<RecycleWatchSettings*>(lParam));
+        case WM_COMMAND: return onCommand(dialog, LOWORD(wParam));
         case WM_CLOSE: EndDialog(dialog, IDCANCEL); return TRUE;
         default: return FALSE;
         }

@@ -22,7 +22,7 @@ INT_PTR CALLBACK propertiesDialogProc(HWND dialog, UINT message, WPARAM wParam, 
 struct StatusSentence {
     char text[256];
 };
-StatusSentence FormatStatusSentence(HINSTANCE module, uint64_t itemCount, uint64_t byteTotal,
+StatusSentence formatStatusSentence(HINSTANCE module, uint64_t itemCount, uint64_t byteTotal,
                                     const RecycleWatchSettings& settings);
 
 }  // namespace recyclewatch

@@ -11,7 +11,7 @@ namespace {
 common::CriticalSection stateLock;
 WatcherState state;
 
-int32_t FindEntry(const WatchTable& table, int32_t id) {
+int32_t findEntry(const WatchTable& table, int32_t id) {
     for (int32_t i = 0; i < table.objectCount; ++i)
         if (table.entries[i].id == id) return i;
     return -1;
@@ -19,17 +19,17 @@ int32_t FindEntry(const WatchTable& table, int32_t id) {
 
 }  // namespace
 
-WatcherState SnapshotState() {
+WatcherState snapshotState() {
     common::ScopedLock lock(stateLock);
     return state;
 }
 
-void ResetState() {
+void resetState() {
     common::ScopedLock lock(stateLock);
     state = WatcherState{};
 }
 
-RecycleWatchSettings DefaultSettings() {
+RecycleWatchSettings defaultSettings() {
     common::ScopedLock lock(stateLock);
     RecycleWatchSettings settings{};
     settings.checkInterval = state.currentCheckInterval;
@@ -37,7 +37,7 @@ RecycleWatchSettings DefaultSettings() {
     return settings;
 }
 
-bool WatchObject(int32_t id, const RecycleWatchSettings& settings) {
+bool watchObject(int32_t id, const RecycleWatchSettings& settings) {
     common::ScopedLock lock(stateLock);
     // Even a refused object makes the next poll of a non-empty bin announce
     // "filled" to everyone again.
@@ -56,16 +56,16 @@ bool WatchObject(int32_t id, const RecycleWatchSettings& settings) {
     return accepted;
 }
 
-void UnwatchObject(int32_t id) {
+void unwatchObject(int32_t id) {
     common::ScopedLock lock(stateLock);
     WatchTable& table = state.watchTable;
-    const int32_t found = FindEntry(table, id);
+    const int32_t found = findEntry(table, id);
     if (found < 0) return;
     for (int32_t i = found + 1; i < table.objectCount; ++i) table.entries[i - 1] = table.entries[i];
     --table.objectCount;
 }
 
-void PrepareConfig(RecycleWatchSettings& settings) {
+void prepareConfig(RecycleWatchSettings& settings) {
     common::ScopedLock lock(stateLock);
     if (state.firstConfigPending) {
         state.firstConfigPending = false;
@@ -75,27 +75,27 @@ void PrepareConfig(RecycleWatchSettings& settings) {
     settings.refreshInterval = state.currentRefreshInterval;
 }
 
-void ApplyConfig(int32_t id, const RecycleWatchSettings& settings) {
+void applyConfig(int32_t id, const RecycleWatchSettings& settings) {
     common::ScopedLock lock(stateLock);
     state.currentCheckInterval = settings.checkInterval;
     state.currentRefreshInterval = settings.refreshInterval;
-    const int32_t found = FindEntry(state.watchTable, id);
+    const int32_t found = findEntry(state.watchTable, id);
     if (found >= 0) state.watchTable.entries[found].settings = settings;
 }
 
-bool HasWatchedObjects() {
+bool hasWatchedObjects() {
     common::ScopedLock lock(stateLock);
     return state.watchTable.objectCount > 0;
 }
 
-uint32_t CheckIntervalNow() {
+uint32_t checkIntervalNow() {
     common::ScopedLock lock(stateLock);
     return state.currentCheckInterval;
 }
 
-void AnnouncePoll(uint64_t itemCount, uint64_t byteTotal, HWND host) {
+void announcePoll(uint64_t itemCount, uint64_t byteTotal, HWND host) {
     common::ScopedLock lock(stateLock);
-    const PollPlan plan = PlanPoll(state.watchTable, itemCount, byteTotal, state.binWasNonEmpty);
+    const PollPlan plan = planPoll(state.watchTable, itemCount, byteTotal, state.binWasNonEmpty);
     if (host == nullptr) return;
     for (int i = 0; i < plan.count; ++i)
         PostMessageA(host, host::kObjectNotification, static_cast<WPARAM>(plan.posts[i].code),

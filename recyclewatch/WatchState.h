@@ -35,29 +35,29 @@ struct WatcherState {
 };
 
 // A copy taken under the lock, for tests and for readers that need one view.
-WatcherState SnapshotState();
+WatcherState snapshotState();
 // Back to the state at load; for tests that link the modules directly.
-void ResetState();
+void resetState();
 
-RecycleWatchSettings DefaultSettings();
+RecycleWatchSettings defaultSettings();
 // TSInit: false when the table is full (the object is then not watched).
-bool WatchObject(int32_t id, const RecycleWatchSettings& settings);
+bool watchObject(int32_t id, const RecycleWatchSettings& settings);
 // TSUninit: removes the first entry with this id, keeping the others' order.
-void UnwatchObject(int32_t id);
+void unwatchObject(int32_t id);
 
 // TSConfig before its dialog: every configuration but the process's first
 // shows the intervals in force, written into the object's own block.
-void PrepareConfig(RecycleWatchSettings& settings);
+void prepareConfig(RecycleWatchSettings& settings);
 // TSConfig after OK: the intervals now hold for every object, and the first
 // entry with this id takes the whole block.
-void ApplyConfig(int32_t id, const RecycleWatchSettings& settings);
+void applyConfig(int32_t id, const RecycleWatchSettings& settings);
 
-bool HasWatchedObjects();
-uint32_t CheckIntervalNow();
+bool hasWatchedObjects();
+uint32_t checkIntervalNow();
 
 // Decides a poll's notifications on the table as it is now and posts them
 // to the host window (none when it is null), all under the lock, so that no
 // notification can leave for an object after its TSUninit has returned.
-void AnnouncePoll(uint64_t itemCount, uint64_t byteTotal, HWND host);
+void announcePoll(uint64_t itemCount, uint64_t byteTotal, HWND host);
 
 }  // namespace recyclewatch

@@ -46,8 +46,8 @@ common::UniqueHandle watcherThread;
 common::UniqueHandle wakeEvent;
 common::UniqueHandle startedEvent;  // set with watcherStarted: the start waits on it, not in steps
 
-void Poll() {
-    if (!HasWatchedObjects()) return;
+void poll() {
+    if (!hasWatchedObjects()) return;
     uint64_t byteTotal = 0;
     uint64_t itemCount = 0;
     {
@@ -61,12 +61,12 @@ void Poll() {
         itemCount = measureRecycleBin(&byteTotal);
     }
     HWND host = FindWindowA(host::kMainWindowName, host::kMainWindowName);
-    AnnouncePoll(itemCount, byteTotal, host);
+    announcePoll(itemCount, byteTotal, host);
 }
 
-void Pause() {
+void pause() {
     // Seconds beyond what a wait can express pause for the longest wait.
-    const uint64_t ms = static_cast<uint64_t>(CheckIntervalNow()) * 1000;
+    const uint64_t ms = static_cast<uint64_t>(checkIntervalNow()) * 1000;
     const DWORD wait = ms > kLongestPauseMs ? kLongestPauseMs : static_cast<DWORD>(ms);
     if (wakeEvent)
         WaitForSingleObject(wakeEvent.get(), wait);
@@ -77,23 +77,23 @@ void Pause() {
 // The thread's first contact with the window manager. COM and the shell
 // wait for the first poll with a watched object: a host that only asks the
 // plug-in about itself and unloads it never sets them up on this thread.
-void PrepareThread() {
+void prepareThread() {
     MSG message;
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
 }
 
-void RunPolls() {
+void runPolls() {
     while (watcherRunning.load()) {
-        Poll();
+        poll();
         if (!watcherRunning.load()) break;
-        Pause();
+        pause();
     }
 }
 
 // Whether the thread has ended or runs outside this library's image: once
 // watcherAlive is clear the thread is a few instructions from ExitThread, and
 // the library must not be unmapped under those instructions.
-bool ThreadOutsideLibrary(HANDLE thread) {
+bool threadOutsideLibrary(HANDLE thread) {
     if (WaitForSingleObject(thread, 0) == WAIT_OBJECT_0) return true;
     // The image's headers, reached by address: they lie beyond the one DOS
     // header that the linker's symbol names.
@@ -116,7 +116,7 @@ bool ThreadOutsideLibrary(HANDLE thread) {
 
 }  // namespace
 
-void StartWatcher() {
+void startWatcher() {
     if (watcherThread) return;
     // Without its wake event the thread could not be stopped at once; a
     // failure to make either is tried again at the next entry point.
@@ -140,7 +140,7 @@ void stopWatcher() {
     }
     if (wakeEvent) SetEvent(wakeEvent.get());
     for (;;) {
-        if (!watcherAlive.load() && ThreadOutsideLibrary(watcherThread.get())) return;
+        if (!watcherAlive.load() && threadOutsideLibrary(watcherThread.get())) return;
         Sleep(kStopStepMs);
         if (GetTickCount() - start > kStopLimitMs) {
             TerminateThread(watcherThread.get(), 0);
@@ -149,7 +149,7 @@ void stopWatcher() {
     }
 }
 
-void AbandonWatcher() {
+void abandonWatcher() {
     watcherRunning.store(false);
     // The thread is gone already, possibly inside the table lock: touch
     // nothing it might have held, and leave the handles to the process's end.
@@ -163,11 +163,11 @@ DWORD WINAPI watcherThreadProc(void*) {
     watcherStarted.store(true);
     SetEvent(startedEvent.get());
     common::Guarded(0, [] {
-        PrepareThread();
+        prepareThread();
         return 0;
     });
     common::Guarded(0, [] {
-        RunPolls();
+        runPolls();
         return 0;
     });
     watcherAlive.store(false);

@@ -56,7 +56,7 @@ ThemeBitmapSearch::ThemeBitmapSearch(std::string_view themeFolder) {
     pending_ = static_cast<bool>(search_);
 }
 
-const char* ThemeBitmapSearch::next() {
+const char* ThemeBitmapSearch::Next() {
     if (!pending_) {
         if (!search_ || !FindNextFileA(search_.get(), &found_)) return nullptr;
     }

@@ -52,7 +52,7 @@ class ThemeBitmapSearch {
 public:
     explicit ThemeBitmapSearch(std::string_view themeFolder);
     // The next name, or null once there is none.
-    const char* next();
+    const char* Next();
 
 private:
     common::UniqueFind search_;
@@ -63,7 +63,7 @@ private:
 template <typename Found>
 void ListThemeBitmaps(std::string_view themeFolder, Found&& found) {
     ThemeBitmapSearch search(themeFolder);
-    while (const char* name = search.next()) found(name);
+    while (const char* name = search.Next()) found(name);
 }
 
 }  // namespace slider

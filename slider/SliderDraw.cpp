@@ -97,7 +97,7 @@ void ReleaseDrawingDc() {
     }
 }
 
-void SliderImages::release() {
+void SliderImages::Release() {
     for (SourceDc& source : sources)
         if (source.held && (source.held == background.get() || source.held == thumb.get()))
             source.Drop();

@@ -67,7 +67,7 @@ void UninitObject(SliderSettings& settings) {
     const int slot = settings.slot;
     if (!IsLiveSlot(slot)) return;
     Slot& released = slotTable.slots[slot];
-    released.images.release();
+    released.images.Release();
     released.window = 0;
     released.id = 0;
     released.tag = 0;

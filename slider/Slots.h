@@ -25,15 +25,15 @@ struct SliderImages {
     // Releases its own bitmaps (out of the drawing DCs first), then takes the other's.
     SliderImages& operator=(SliderImages&& other) noexcept {
         if (this != &other) {
-            release();
+            Release();
             background = std::move(other.background);
             thumb = std::move(other.thumb);
         }
         return *this;
     }
-    ~SliderImages() { release(); }
+    ~SliderImages() { Release(); }
     // Takes the bitmaps out of the drawing DCs, then deletes them.
-    void release();
+    void Release();
 
     common::UniqueBitmap background;
     common::UniqueBitmap thumb;

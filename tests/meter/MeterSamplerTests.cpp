@@ -23,11 +23,11 @@ protected:
         // machine with plenty of free memory may well read 0.
         std::memset(historyRing, kUnsampled, sizeof historyRing);
         std::memset(ringPosition, 0, sizeof ringPosition);
-        WriteDefaults(settings);
+        writeDefaults(settings);
         settings.monitor = MONITOR_MEMORY;
         settings.style = STYLE_HORIZONTAL_BAR;
     }
-    void draw(const MeterSettings& s) { DrawMeter(canvas.dc(), 60, 60, s); }
+    void draw(const MeterSettings& s) { drawMeter(canvas.dc(), 60, 60, s); }
     MeterSettings settings{};
     testsupport::DibCanvas canvas{60, 60};
 };
@@ -130,36 +130,36 @@ class CpuSampler : public ::testing::Test {
 protected:
     void SetUp() override { resetHistory(); }
     void TearDown() override {
-        while (CpuSamplerUsers() > 0) releaseCpuSampler();
-        SetCounterLibraryName("PDH.DLL");
+        while (cpuSamplerUsers() > 0) releaseCpuSampler();
+        setCounterLibraryName("PDH.DLL");
     }
 };
 
 TEST_F(CpuSampler, OnTheNtFamilyItUsesTheCounterLibraryUntilTheLastUserLeaves) {
-    AcquireCpuSampler();
-    AcquireCpuSampler();
-    EXPECT_TRUE(UsesCounterLibrary());
-    EXPECT_TRUE(CounterLibraryReady());
+    acquireCpuSampler();
+    acquireCpuSampler();
+    EXPECT_TRUE(usesCounterLibrary());
+    EXPECT_TRUE(counterLibraryReady());
     releaseCpuSampler();
-    EXPECT_TRUE(CounterLibraryReady());
+    EXPECT_TRUE(counterLibraryReady());
     EXPECT_NE(GetModuleHandleA("pdh.dll"), nullptr);
     ringPosition[MONITOR_CPU] = 0;
     takeSample(MONITOR_CPU);
     EXPECT_GE(historyRing[MONITOR_CPU][0], 0);
     EXPECT_LE(historyRing[MONITOR_CPU][0], 100);
     releaseCpuSampler();
-    EXPECT_FALSE(CounterLibraryReady());
+    EXPECT_FALSE(counterLibraryReady());
     EXPECT_EQ(GetModuleHandleA("pdh.dll"), nullptr);
     releaseCpuSampler();  // one release too many is harmless
-    EXPECT_EQ(CpuSamplerUsers(), 0);
+    EXPECT_EQ(cpuSamplerUsers(), 0);
 }
 
 TEST_F(CpuSampler, AMissingLibraryOrEntryPointSamplesZeroAndCallsNothing) {
     // kernel32 loads but has none of the five entry points.
     for (const char* library : {"no-such-counter-library.dll", "kernel32.dll"}) {
-        SetCounterLibraryName(library);
-        AcquireCpuSampler();
-        EXPECT_FALSE(CounterLibraryReady()) << library;
+        setCounterLibraryName(library);
+        acquireCpuSampler();
+        EXPECT_FALSE(counterLibraryReady()) << library;
         ringPosition[MONITOR_CPU] = 3;
         historyRing[MONITOR_CPU][3] = 77;
         takeSample(MONITOR_CPU);

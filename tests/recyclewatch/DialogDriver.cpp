@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace trashtest {
+namespace trashwatchtest {
 
 HWND FindPropertiesDialog() {
     HWND dialog = FindWindowA("#32770", "Trashwatch Properties");
@@ -102,4 +102,4 @@ DialogDriver::~DialogDriver() {
     if (thread_.joinable()) thread_.join();
 }
 
-}  // namespace trashtest
+}  // namespace trashwatchtest

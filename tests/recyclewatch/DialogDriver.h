@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace trashtest {
+namespace trashwatchtest {
 
 struct DialogView {
     std::string status;
@@ -55,4 +55,4 @@ HWND FindPropertiesDialog();
 // Every properties dialog that is up.
 std::vector<HWND> FindAllPropertiesDialogs();
 
-}  // namespace trashtest
+}  // namespace trashwatchtest

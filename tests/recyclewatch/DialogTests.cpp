@@ -23,7 +23,7 @@ std::ostream& operator<<(std::ostream& out, const RecycleWatchSettings& s) {
 }
 }  // namespace recyclewatch
 
-namespace trashtest {
+namespace trashwatchtest {
 namespace {
 
 RecycleWatchSettings Block(uint32_t check, uint32_t refresh, uint32_t notifyCritical,
@@ -191,7 +191,7 @@ TEST_F(Dialog, TheStatusSentenceWritesTheMegabytesAsCDoes) {
     const RecycleWatchSettings settings = Block(4, 16, 0, 0, 0, 0);
     for (const Case& c : cases) {
         const recyclewatch::StatusSentence shown =
-            recyclewatch::FormatStatusSentence(trashwatch->module(), 7, c.bytes, settings);
+            recyclewatch::formatStatusSentence(trashwatch->module(), 7, c.bytes, settings);
         EXPECT_EQ(std::string(shown.text), Sentence(c.megabytes, 7, 0, 0)) << c.bytes << " bytes";
     }
 }
@@ -346,4 +346,4 @@ TEST_F(Dialog, ADialogThatCannotOpenCountsAsCancelled) {
 }
 
 }  // namespace
-}  // namespace trashtest
+}  // namespace trashwatchtest

@@ -12,7 +12,7 @@
 #include <string>
 #include <utility>
 
-namespace trashtest {
+namespace trashwatchtest {
 namespace {
 
 class Entries : public WatcherFixture {};
@@ -184,4 +184,4 @@ TEST_F(Entries, CarriesItsVersionResource) {
 }
 
 }  // namespace
-}  // namespace trashtest
+}  // namespace trashwatchtest

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace trashtest {
+namespace trashwatchtest {
 
 namespace fakes {
 
@@ -231,4 +231,4 @@ long FakeShell::referencesHeldByCaller() const {
            (objects->bin.references - 1) + (objects->desktop.references - 1);
 }
 
-}  // namespace trashtest
+}  // namespace trashwatchtest

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace trashtest {
+namespace trashwatchtest {
 
 // The step of the walk at which the fake shell refuses.
 enum class Refusal { None, Malloc, Location, Desktop, Bind, Enum, FirstNext, SecondNext };
@@ -65,4 +65,4 @@ private:
     int foreignFrees_ = 0;
 };
 
-}  // namespace trashtest
+}  // namespace trashwatchtest

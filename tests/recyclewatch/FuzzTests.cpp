@@ -13,7 +13,7 @@
 using namespace std::chrono_literals;
 using namespace recyclewatch;
 
-namespace trashtest {
+namespace trashwatchtest {
 namespace {
 
 class WatcherFuzz : public WatcherFixture {};
@@ -102,4 +102,4 @@ TEST_F(WatcherFuzz, RandomBlocksAgainstPollsWithoutPause) {
 }
 
 }  // namespace
-}  // namespace trashtest
+}  // namespace trashwatchtest

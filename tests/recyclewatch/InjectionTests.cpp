@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-namespace trashtest {
+namespace trashwatchtest {
 namespace {
 
 using testsupport::InjectedPlugin;
@@ -148,4 +148,4 @@ TEST_F(WatcherInjection, ThePropertiesDialogSurvivesEveryFailure) {
 }
 
 }  // namespace
-}  // namespace trashtest
+}  // namespace trashwatchtest

@@ -17,7 +17,7 @@
 
 using namespace std::chrono_literals;
 
-namespace trashtest {
+namespace trashwatchtest {
 namespace {
 
 class Lifecycle : public ::testing::Test {
@@ -335,4 +335,4 @@ TEST_F(Lifecycle, TheFirstEntryPointDoesNotWaitForASlowShell) {
 }
 
 }  // namespace
-}  // namespace trashtest
+}  // namespace trashwatchtest

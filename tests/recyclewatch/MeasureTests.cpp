@@ -10,9 +10,9 @@
 #include <shellapi.h>
 
 using namespace recyclewatch;
-using trashtest::FakeItem;
-using trashtest::FakeShell;
-using trashtest::Refusal;
+using trashwatchtest::FakeItem;
+using trashwatchtest::FakeShell;
+using trashwatchtest::Refusal;
 
 namespace {
 
@@ -149,7 +149,7 @@ TEST(BinSize, LimitPercentTruncatesAndAZeroLimitIsNone) {
 
 // Wine's bin is the sandboxed trash: its counts are real, its sizes are not.
 TEST(RealBin, CountsTheItemsInTheTrashAndReadsEmptyAfterEmptying) {
-    trashtest::TrashFolder trash;
+    trashwatchtest::TrashFolder trash;
     ASSERT_TRUE(trash.available());
     trash.clear();
     uint64_t bytes = 77;

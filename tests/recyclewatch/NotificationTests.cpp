@@ -12,7 +12,7 @@
 
 using namespace recyclewatch;
 
-namespace trashtest {
+namespace trashwatchtest {
 namespace {
 
 using Polls = std::vector<Posts>;
@@ -200,4 +200,4 @@ TEST_F(Notifications, WithNoObjectsNothingIsPosted) {
 }
 
 }  // namespace
-}  // namespace trashtest
+}  // namespace trashwatchtest

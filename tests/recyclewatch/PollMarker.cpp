@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-namespace trashtest {
+namespace trashwatchtest {
 
 namespace {
 
@@ -55,4 +55,4 @@ std::vector<std::vector<testsupport::PostedMessage>> EndedPolls(
     return polls;
 }
 
-}  // namespace trashtest
+}  // namespace trashwatchtest

@@ -12,7 +12,7 @@
 
 #include <vector>
 
-namespace trashtest {
+namespace trashwatchtest {
 
 constexpr UINT kPollEnd = WM_APP + 0x78;
 
@@ -38,4 +38,4 @@ private:
 std::vector<std::vector<testsupport::PostedMessage>> EndedPolls(
     const std::vector<testsupport::PostedMessage>& messages);
 
-}  // namespace trashtest
+}  // namespace trashwatchtest

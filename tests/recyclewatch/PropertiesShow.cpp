@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     block.warningLimit = 50;
     std::thread player([] {
         const bool shown = testsupport::WaitWithoutPumping(
-            "the properties dialog", [] { return trashtest::FindPropertiesDialog() != nullptr; });
+            "the properties dialog", [] { return trashwatchtest::FindPropertiesDialog() != nullptr; });
         std::printf(shown ? "READY\n" : "no dialog appeared\n");
         std::fflush(stdout);
     });

@@ -28,62 +28,62 @@ RecycleWatchSettings Limits(uint32_t notifyCritical, uint32_t criticalLimit, uin
 
 class Table : public ::testing::Test {
 protected:
-    void SetUp() override { ResetState(); }
-    void TearDown() override { ResetState(); }
+    void SetUp() override { resetState(); }
+    void TearDown() override { resetState(); }
     static std::vector<int32_t> ids() {
-        const WatchTable table = SnapshotState().watchTable;
+        const WatchTable table = snapshotState().watchTable;
         std::vector<int32_t> ids;
         for (int32_t i = 0; i < table.objectCount; ++i) ids.push_back(table.entries[i].id);
         return ids;
     }
     // A poll that found items, with no host window to post to.
-    static void setBinAnnouncedNonEmpty() { AnnouncePoll(1, 0, nullptr); }
+    static void setBinAnnouncedNonEmpty() { announcePoll(1, 0, nullptr); }
 };
 
 TEST_F(Table, FourObjectsFillItAndAFifthIsRefusedButStillResetsTheAnnouncedState) {
-    for (int32_t id = 1; id <= 4; ++id) EXPECT_TRUE(WatchObject(id, Limits(0, 0)));
+    for (int32_t id = 1; id <= 4; ++id) EXPECT_TRUE(watchObject(id, Limits(0, 0)));
     setBinAnnouncedNonEmpty();
-    ASSERT_TRUE(SnapshotState().binWasNonEmpty);
-    EXPECT_FALSE(WatchObject(5, Limits(1, 1)));
+    ASSERT_TRUE(snapshotState().binWasNonEmpty);
+    EXPECT_FALSE(watchObject(5, Limits(1, 1)));
     EXPECT_EQ(ids(), (std::vector<int32_t>{1, 2, 3, 4}));
-    EXPECT_FALSE(SnapshotState().binWasNonEmpty);
+    EXPECT_FALSE(snapshotState().binWasNonEmpty);
 }
 
 TEST_F(Table, RemovalKeepsTheOrderOfTheOthersWithTheirSettings) {
-    WatchObject(10, Limits(1, 10));
-    WatchObject(20, Limits(1, 20));
-    WatchObject(30, Limits(1, 30));
-    UnwatchObject(20);
+    watchObject(10, Limits(1, 10));
+    watchObject(20, Limits(1, 20));
+    watchObject(30, Limits(1, 30));
+    unwatchObject(20);
     EXPECT_EQ(ids(), (std::vector<int32_t>{10, 30}));
-    EXPECT_EQ(SnapshotState().watchTable.entries[1].settings.criticalLimit, 30u);
+    EXPECT_EQ(snapshotState().watchTable.entries[1].settings.criticalLimit, 30u);
 
-    UnwatchObject(99);  // not in the table
+    unwatchObject(99);  // not in the table
     EXPECT_EQ(ids(), (std::vector<int32_t>{10, 30}));
-    UnwatchObject(30);  // the last live entry
+    unwatchObject(30);  // the last live entry
     EXPECT_EQ(ids(), (std::vector<int32_t>{10}));
-    UnwatchObject(30);
+    unwatchObject(30);
     EXPECT_EQ(ids(), (std::vector<int32_t>{10}));
 }
 
 TEST_F(Table, ADuplicateIdMakesTwoEntriesAndOneRemovalTakesTheFirst) {
-    WatchObject(7, Limits(1, 100));
-    WatchObject(7, Limits(1, 200));
+    watchObject(7, Limits(1, 100));
+    watchObject(7, Limits(1, 200));
     EXPECT_EQ(ids(), (std::vector<int32_t>{7, 7}));
-    UnwatchObject(7);
+    unwatchObject(7);
     EXPECT_EQ(ids(), (std::vector<int32_t>{7}));
-    EXPECT_EQ(SnapshotState().watchTable.entries[0].settings.criticalLimit, 200u);
+    EXPECT_EQ(snapshotState().watchTable.entries[0].settings.criticalLimit, 200u);
 }
 
 TEST_F(Table, TheFirstObjectOfTheProcessSetsTheIntervalsForNewObjects) {
     RecycleWatchSettings first = Limits(1, 5, 1, 6);
     first.checkInterval = 30;
     first.refreshInterval = 60;
-    WatchObject(1, first);
+    watchObject(1, first);
     RecycleWatchSettings second = first;
     second.checkInterval = 2;
     second.refreshInterval = 3;
-    WatchObject(2, second);
-    const RecycleWatchSettings fresh = DefaultSettings();
+    watchObject(2, second);
+    const RecycleWatchSettings fresh = defaultSettings();
     EXPECT_EQ(fresh.checkInterval, 30u);
     EXPECT_EQ(fresh.refreshInterval, 60u);
     EXPECT_EQ(fresh.notifyCritical, 0u);
@@ -93,7 +93,7 @@ TEST_F(Table, TheFirstObjectOfTheProcessSetsTheIntervalsForNewObjects) {
 }
 
 TEST_F(Table, DefaultsBeforeAnyObjectAreFourAndSixteenSeconds) {
-    const RecycleWatchSettings fresh = DefaultSettings();
+    const RecycleWatchSettings fresh = defaultSettings();
     EXPECT_EQ(fresh.checkInterval, 4u);
     EXPECT_EQ(fresh.refreshInterval, 16u);
 }
@@ -102,22 +102,22 @@ TEST_F(Table, OnlyTheFirstConfigurationShowsTheBlocksOwnIntervals) {
     RecycleWatchSettings block = Limits(1, 5);
     block.checkInterval = 77;
     block.refreshInterval = 88;
-    PrepareConfig(block);
+    prepareConfig(block);
     EXPECT_EQ(block.checkInterval, 77u);
     EXPECT_EQ(block.refreshInterval, 88u);
-    PrepareConfig(block);
+    prepareConfig(block);
     EXPECT_EQ(block.checkInterval, 4u);
     EXPECT_EQ(block.refreshInterval, 16u);
     EXPECT_EQ(block.criticalLimit, 5u) << "the other words stay";
 }
 
 TEST_F(Table, AppliedSettingsReplaceOnlyTheirEntryWhileIntervalsChangeForAll) {
-    for (int32_t id = 1; id <= 4; ++id) WatchObject(id, Limits(1, id));
+    for (int32_t id = 1; id <= 4; ++id) watchObject(id, Limits(1, id));
     RecycleWatchSettings edited = Limits(0, 500, 1, 42);
     edited.checkInterval = 9;
     edited.refreshInterval = 11;
-    ApplyConfig(3, edited);  // table index 2
-    const WatcherState state = SnapshotState();
+    applyConfig(3, edited);  // table index 2
+    const WatcherState state = snapshotState();
     EXPECT_EQ(state.currentCheckInterval, 9u);
     EXPECT_EQ(state.currentRefreshInterval, 11u);
     EXPECT_EQ(state.watchTable.entries[2].settings.criticalLimit, 500u);
@@ -125,8 +125,8 @@ TEST_F(Table, AppliedSettingsReplaceOnlyTheirEntryWhileIntervalsChangeForAll) {
     for (int i : {0, 1, 3}) EXPECT_EQ(state.watchTable.entries[i].settings.criticalLimit, i + 1u);
 
     edited.checkInterval = 12;
-    ApplyConfig(99, edited);  // configured but not watched
-    EXPECT_EQ(SnapshotState().currentCheckInterval, 12u);
+    applyConfig(99, edited);  // configured but not watched
+    EXPECT_EQ(snapshotState().currentCheckInterval, 12u);
     EXPECT_EQ(ids(), (std::vector<int32_t>{1, 2, 3, 4}));
 }
 
@@ -150,7 +150,7 @@ TEST(LevelRule, CriticalBeforeWarningBeforeFilledAndALimitOfZeroIsNone) {
         {"any nonzero word is a set flag", Limits(0xFFFFFFFF, 1, 7, 1), 1, NOTIFY_BIN_CRITICAL},
         {"flag set, limit not reached", Limits(1, 100, 1, 100), 0, NOTIFY_BIN_FILLED},
     };
-    for (const auto& c : cases) EXPECT_EQ(LevelCode(c.settings, c.megabytes), c.code) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(levelCode(c.settings, c.megabytes), c.code) << c.name;
 }
 
 WatchTable TableOf(std::initializer_list<std::pair<int32_t, RecycleWatchSettings>> entries) {
@@ -168,40 +168,40 @@ std::vector<Notification> PostsOf(const PollPlan& plan) {
 TEST(PollPlanning, ChangesGoToEveryObjectBeforeTheLevelsInTableOrder) {
     const WatchTable table = TableOf({{'A', Limits(0, 0)}, {'B', Limits(1, 10)}});
     bool announced = false;
-    EXPECT_EQ(PostsOf(PlanPoll(table, 5, 12 * kMiB, announced)),
+    EXPECT_EQ(PostsOf(planPoll(table, 5, 12 * kMiB, announced)),
               (std::vector<Notification>{{NOTIFY_BIN_FILLED, 'A'},
                                          {NOTIFY_BIN_FILLED, 'B'},
                                          {NOTIFY_BIN_FILLED, 'A'},
                                          {NOTIFY_BIN_CRITICAL, 'B'}}));
     EXPECT_TRUE(announced);
-    EXPECT_EQ(PostsOf(PlanPoll(table, 5, 12 * kMiB, announced)),
+    EXPECT_EQ(PostsOf(planPoll(table, 5, 12 * kMiB, announced)),
               (std::vector<Notification>{{NOTIFY_BIN_FILLED, 'A'}, {NOTIFY_BIN_CRITICAL, 'B'}}))
         << "an unchanged bin posts the levels only";
 
-    EXPECT_EQ(PostsOf(PlanPoll(table, 0, 0, announced)),
+    EXPECT_EQ(PostsOf(planPoll(table, 0, 0, announced)),
               (std::vector<Notification>{{NOTIFY_BIN_EMPTY, 'A'}, {NOTIFY_BIN_EMPTY, 'B'}}));
     EXPECT_FALSE(announced);
-    EXPECT_TRUE(PostsOf(PlanPoll(table, 0, 0, announced)).empty()) << "silence while empty";
+    EXPECT_TRUE(PostsOf(planPoll(table, 0, 0, announced)).empty()) << "silence while empty";
 }
 
 TEST(PollPlanning, AFirstObjectWithItemsHearsFilledTwice) {
     const WatchTable table = TableOf({{42, Limits(0, 0)}});
     bool announced = false;
-    EXPECT_EQ(PostsOf(PlanPoll(table, 1, 0, announced)),
+    EXPECT_EQ(PostsOf(planPoll(table, 1, 0, announced)),
               (std::vector<Notification>{{NOTIFY_BIN_FILLED, 42}, {NOTIFY_BIN_FILLED, 42}}));
 }
 
 TEST(PollPlanning, ItemsWithoutSizeStillMakeTheBinNonEmpty) {
     const WatchTable table = TableOf({{1, Limits(1, 10)}});
     bool announced = true;
-    EXPECT_EQ(PostsOf(PlanPoll(table, 3, 0, announced)),
+    EXPECT_EQ(PostsOf(planPoll(table, 3, 0, announced)),
               (std::vector<Notification>{{NOTIFY_BIN_FILLED, 1}}));
 }
 
 TEST(PollPlanning, AChangeWithNoObjectsIsRecordedAndPostsNothing) {
     const WatchTable table{};
     bool announced = false;
-    EXPECT_TRUE(PostsOf(PlanPoll(table, 2, 0, announced)).empty());
+    EXPECT_TRUE(PostsOf(planPoll(table, 2, 0, announced)).empty());
     EXPECT_TRUE(announced);
 }
 

@@ -4,7 +4,7 @@
 
 #include <tlhelp32.h>
 
-namespace trashtest {
+namespace trashwatchtest {
 
 std::set<DWORD> ThreadsOfThisProcess() {
     std::set<DWORD> threads;
@@ -30,4 +30,4 @@ HANDLE OpenNewThread(const std::set<DWORD>& before) {
     return count == 1 ? OpenThread(THREAD_QUERY_INFORMATION | SYNCHRONIZE, FALSE, found) : nullptr;
 }
 
-}  // namespace trashtest
+}  // namespace trashwatchtest

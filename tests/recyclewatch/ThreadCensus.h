@@ -6,7 +6,7 @@
 
 #include <set>
 
-namespace trashtest {
+namespace trashwatchtest {
 
 std::set<DWORD> ThreadsOfThisProcess();
 
@@ -14,4 +14,4 @@ std::set<DWORD> ThreadsOfThisProcess();
 // when there is not exactly one.
 HANDLE OpenNewThread(const std::set<DWORD>& before);
 
-}  // namespace trashtest
+}  // namespace trashwatchtest

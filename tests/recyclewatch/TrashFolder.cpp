@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace trashtest {
+namespace trashwatchtest {
 
 namespace {
 
@@ -70,4 +70,4 @@ void TrashFolder::clear() {
     for (const auto& name : NamesIn(info_)) DeleteFileA((info_ + name).c_str());
 }
 
-}  // namespace trashtest
+}  // namespace trashwatchtest

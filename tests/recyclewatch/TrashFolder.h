@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace trashtest {
+namespace trashwatchtest {
 
 class TrashFolder {
 public:
@@ -23,4 +23,4 @@ private:
     std::string info_;
 };
 
-}  // namespace trashtest
+}  // namespace trashwatchtest

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace trashtest {
+namespace trashwatchtest {
 
 using recyclewatch::RecycleWatchSettings;
 using Posts = std::vector<testsupport::PostedMessage>;
@@ -88,4 +88,4 @@ protected:
     std::unique_ptr<testsupport::PluginLibrary> trashwatch;
 };
 
-}  // namespace trashtest
+}  // namespace trashwatchtest

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <utility>
 
-namespace trashtest {
+namespace trashwatchtest {
 
 using recyclewatch::RecycleWatchSettings;
 using testsupport::GuardedBlock;
@@ -191,4 +191,4 @@ long CheckNotifications(testsupport::HostWindow& window, std::set<int32_t>& remo
     return notifications;
 }
 
-}  // namespace trashtest
+}  // namespace trashwatchtest

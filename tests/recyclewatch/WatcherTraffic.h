@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace trashtest {
+namespace trashwatchtest {
 
 // Posted after a TSUninit returned, with the object's id: a notification for
 // that id behind it is a fault.
@@ -106,4 +106,4 @@ private:
 // returned. Clears the record; returns how many notifications it held.
 long CheckNotifications(testsupport::HostWindow& window, std::set<int32_t>& removed);
 
-}  // namespace trashtest
+}  // namespace trashwatchtest

@@ -29,23 +29,23 @@ public:
         trashwatch_ = std::make_unique<testsupport::InjectedPlugin>("Trashwatch");
         ASSERT_TRUE(trashwatch_->loaded());
         trash_.addMany(3);
-        trashtest::TrafficHooks hooks;
+        trashwatchtest::TrafficHooks hooks;
         hooks.call = [this](const char* what, int32_t id, const std::function<int32_t()>& entry) {
             return run_.call(what, id, entry);
         };
         hooks.note = [this](const char* what, int64_t detail) { run_.note(what, detail); };
         hooks.pump = [this] {
             testsupport::DispatchQueued();
-            notifications_ += trashtest::CheckNotifications(host_, removed_);
+            notifications_ += trashwatchtest::CheckNotifications(host_, removed_);
         };
         hooks.dialogOpens = [this] { run_.injectionOff(); };
         hooks.dialogClosed = [this] { run_.injectionOn(); };
         // One in twelve steps is a dialog step.
-        const trashtest::TrafficPlan plan{
+        const trashwatchtest::TrafficPlan plan{
             200, 20, kMostItems, kDialogOneIn / 12 + 1, {"0", "1", "1", "2"}};
         {
-            trashtest::WatcherTraffic traffic(*trashwatch_, host_.handle(), trash_, run_.random, plan,
-                                              hooks);
+            trashwatchtest::WatcherTraffic traffic(*trashwatch_, host_.handle(), trash_, run_.random,
+                                                   plan, hooks);
             traffic.binHolds(3);
             // The first object of the process sets the check interval: 0 (no
             // pause) or 1 second; the dialogs change it later.
@@ -64,7 +64,7 @@ public:
         // The unload stops the thread, so all it posted is queued by then.
         trashwatch_.reset();
         testsupport::PumpQueued();
-        notifications_ += trashtest::CheckNotifications(host_, removed_);
+        notifications_ += trashwatchtest::CheckNotifications(host_, removed_);
         host_.clear();
         EXPECT_GT(notifications_, 0) << "the thread polled";
         std::printf("  Trashwatch: %ld notifications\n", notifications_);
@@ -99,7 +99,7 @@ public:
 
 private:
     soak::Run& run_;
-    trashtest::TrashFolder trash_;
+    trashwatchtest::TrashFolder trash_;
     testsupport::HostWindow host_;
     std::unique_ptr<testsupport::InjectedPlugin> trashwatch_;
     std::set<int32_t> removed_;

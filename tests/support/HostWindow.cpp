@@ -8,7 +8,7 @@
 namespace testsupport {
 
 namespace {
-ATOM registerClass() {
+ATOM RegisterMainWindowClass() {
     static ATOM atom = 0;
     if (atom) return atom;
     WNDCLASSA windowClass{};
@@ -21,7 +21,7 @@ ATOM registerClass() {
 }  // namespace
 
 HostWindow::HostWindow() {
-    registerClass();
+    RegisterMainWindowClass();
     window_ = CreateWindowA(host::kMainWindowName, host::kMainWindowName, WS_OVERLAPPED, 0, 0, 10, 10,
                             nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));

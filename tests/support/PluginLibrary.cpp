@@ -11,7 +11,7 @@ std::string PluginDirectory() {
 
 namespace {
 template <typename Fn>
-Fn lookup(HMODULE module, const char* name) {
+Fn Lookup(HMODULE module, const char* name) {
     return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 }  // namespace
@@ -32,14 +32,14 @@ PluginLibrary::PluginLibrary(HMODULE module, void (*unloader)(HMODULE))
 void PluginLibrary::resolveEntries() {
     if (!module_) return;
     const HMODULE module = module_.get();
-    getPluginInfo = lookup<host::TSGetPluginInfoFn>(module, "TSGetPluginInfo");
-    defaults = lookup<host::TSDefaultFn>(module, "TSDefault");
-    init = lookup<host::TSObjectFn>(module, "TSInit");
-    uninit = lookup<host::TSObjectFn>(module, "TSUninit");
-    drawMsg = lookup<host::TSObjectFn>(module, "TSDrawMsg");
-    getObjectSize = lookup<host::TSObjectFn>(module, "TSGetObjectSize");
-    config = lookup<host::TSConfigFn>(module, "TSConfig");
-    command = lookup<host::TSCommandFn>(module, "TSCommand");
+    getPluginInfo = Lookup<host::TSGetPluginInfoFn>(module, "TSGetPluginInfo");
+    defaults = Lookup<host::TSDefaultFn>(module, "TSDefault");
+    init = Lookup<host::TSObjectFn>(module, "TSInit");
+    uninit = Lookup<host::TSObjectFn>(module, "TSUninit");
+    drawMsg = Lookup<host::TSObjectFn>(module, "TSDrawMsg");
+    getObjectSize = Lookup<host::TSObjectFn>(module, "TSGetObjectSize");
+    config = Lookup<host::TSConfigFn>(module, "TSConfig");
+    command = Lookup<host::TSCommandFn>(module, "TSCommand");
 }
 
 PluginLibrary::~PluginLibrary() { unload(); }
