@@ -98,6 +98,40 @@ TEST(UniqueAny, GdiObjectsAreDeletedAndSelectGuardRestoresTheDc) {
     EXPECT_EQ(GetObjectType(raw), 0u) << "the brush was deleted";
 }
 
+// An allocator that only counts what it is given back.
+class CountingAllocator : public IMalloc {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    void* STDMETHODCALLTYPE Alloc(SIZE_T) override { return nullptr; }
+    void* STDMETHODCALLTYPE Realloc(void*, SIZE_T) override { return nullptr; }
+    void STDMETHODCALLTYPE Free(void* block) override { freed.push_back(block); }
+    SIZE_T STDMETHODCALLTYPE GetSize(void*) override { return 0; }
+    int STDMETHODCALLTYPE DidAlloc(void*) override { return -1; }
+    void STDMETHODCALLTYPE HeapMinimize() override {}
+    std::vector<void*> freed;
+};
+
+TEST(UniqueAllocated, GivesTheBlockBackToTheAllocatorItCameWithThroughMoves) {
+    CountingAllocator first, second;
+    int a = 0, b = 0;
+    {
+        common::UniqueAllocated<int> none(nullptr, {&first});
+        EXPECT_FALSE(none);
+        common::UniqueAllocated<int> block(&a, {&first});
+        common::UniqueAllocated<int> other(&b, {&second});
+        other = std::move(block);  // b back to the second, a moves over with the first
+        EXPECT_EQ(second.freed, std::vector<void*>({&b}));
+        *none.put() = &b;
+    }
+    EXPECT_EQ(first.freed, std::vector<void*>({&a, &b}));
+    EXPECT_EQ(second.freed, std::vector<void*>({&b}));
+}
+
 static_assert(!std::is_copy_constructible<common::ScopeExit<void (*)()>>::value &&
                   !std::is_move_constructible<common::ScopeExit<void (*)()>>::value,
               "a scope's action belongs to that scope");
