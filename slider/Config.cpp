@@ -36,16 +36,16 @@ void PaintPreview(formkit::PaintBox& box, const formkit::ComboBox& list,
 }  // namespace
 
 TConfiguration::TConfiguration() {
-    bindings_.bind("FormCreate", this, &TConfiguration::FormCreate);
-    bindings_.bind("FormClose", this, &TConfiguration::FormClose);
-    bindings_.bind("WidthKeyPress", this, &TConfiguration::WidthKeyPress);
-    bindings_.bind("Button1Click", this, &TConfiguration::Button1Click);
-    bindings_.bind("BGroundClick", this, &TConfiguration::BGroundClick);
-    bindings_.bind("Button3Click", this, &TConfiguration::Button3Click);
-    bindings_.bind("TextComboChange", this, &TConfiguration::TextComboChange);
-    bindings_.bind("GaugeComboChange", this, &TConfiguration::GaugeComboChange);
-    bindings_.bind("TextPaintBoxPaint", this, &TConfiguration::TextPaintBoxPaint);
-    bindings_.bind("GaugePaintBoxPaint", this, &TConfiguration::GaugePaintBoxPaint);
+    bindings_.bind<&TConfiguration::FormCreate>("FormCreate", this);
+    bindings_.bind<&TConfiguration::FormClose>("FormClose", this);
+    bindings_.bind<&TConfiguration::WidthKeyPress>("WidthKeyPress", this);
+    bindings_.bind<&TConfiguration::Button1Click>("Button1Click", this);
+    bindings_.bind<&TConfiguration::BGroundClick>("BGroundClick", this);
+    bindings_.bind<&TConfiguration::Button3Click>("Button3Click", this);
+    bindings_.bind<&TConfiguration::TextComboChange>("TextComboChange", this);
+    bindings_.bind<&TConfiguration::GaugeComboChange>("GaugeComboChange", this);
+    bindings_.bind<&TConfiguration::TextPaintBoxPaint>("TextPaintBoxPaint", this);
+    bindings_.bind<&TConfiguration::GaugePaintBoxPaint>("GaugePaintBoxPaint", this);
     bindings_.field("Label1", Label1);
     bindings_.field("Width", Width);
     bindings_.field("Label2", Label2);
