@@ -52,6 +52,14 @@ public:
     const KeyPressEvent* keyPress(std::string_view name) const { return find(keyPress_, name); }
     const CloseEvent* close(std::string_view name) const { return find(close_, name); }
 
+    // Every handler name bound, for a check against a layout.
+    template <typename Visit>
+    void forEachHandlerName(Visit visit) const {
+        for (const auto& entry : notify_) visit(entry.name);
+        for (const auto& entry : keyPress_) visit(entry.name);
+        for (const auto& entry : close_) visit(entry.name);
+    }
+
     // False when a handler or field found no room: the form then refuses
     // to build, as it does for a handler that is missing.
     bool complete() const { return complete_; }
