@@ -142,6 +142,19 @@ inline UniqueWindowDc GetWindowDc(HWND window) {
     return UniqueWindowDc(GetDC(window), WindowDcTraits{window});
 }
 
+// A block handed out by a COM allocator, given back to that same one (the
+// shell's, say, which need not be the task allocator). The allocator is
+// borrowed: whoever obtained it keeps it alive longer than the block.
+template <typename T>
+struct AllocatedTraits {
+    using Handle = T*;
+    static Handle Invalid() { return nullptr; }
+    void close(T* block) const { allocator->Free(block); }
+    IMalloc* allocator = nullptr;
+};
+template <typename T>
+using UniqueAllocated = UniqueAnyT<AllocatedTraits<T>>;
+
 // A COM interface pointer: one reference, released on destruction.
 template <typename I>
 class ComPtr {

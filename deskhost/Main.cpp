@@ -1,6 +1,7 @@
 // deskhost: a small stand-in for Tesselon that runs the plug-ins by the
 // contract, keeps their objects on the desktop and in a desktop file.
 #include "common/Barrier.h"
+#include "common/Raii.h"
 #include "deskhost/CommandLine.h"
 #include "deskhost/Journal.h"
 #include "deskhost/HostRun.h"
@@ -43,9 +44,7 @@ int Run(const std::vector<std::string>& arguments) {
 int main(int argc, char** argv) {
     // A program of the windows subsystem started from a console prints there.
     if (GetStdHandle(STD_ERROR_HANDLE) == nullptr) AttachConsole(ATTACH_PARENT_PROCESS);
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const common::ComApartment com;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const int exitCode = common::Guarded(3, [&] { return Run(arguments); });
-    if (SUCCEEDED(com)) CoUninitialize();
-    return exitCode;
+    return common::Guarded(3, [&] { return Run(arguments); });
 }

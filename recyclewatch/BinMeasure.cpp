@@ -15,23 +15,7 @@ static_assert(sizeof(WIN32_FIND_DATAA) == 320, "the find data buffer the shell f
 
 // An identifier list handed out by the shell, freed with the allocator the
 // walk obtained (not necessarily the COM task allocator).
-class AllocatedIdList {
-public:
-    AllocatedIdList(IMalloc* allocator, LPITEMIDLIST idList = nullptr)
-        : allocator_(allocator), idList_(idList) {}
-    ~AllocatedIdList() {
-        if (idList_) allocator_->Free(idList_);
-    }
-    AllocatedIdList(const AllocatedIdList&) = delete;
-    AllocatedIdList& operator=(const AllocatedIdList&) = delete;
-
-    LPITEMIDLIST get() const { return idList_; }
-    LPITEMIDLIST* put() { return &idList_; }  // only ever called while empty
-
-private:
-    IMalloc* allocator_;
-    LPITEMIDLIST idList_;
-};
+using AllocatedIdList = common::UniqueAllocated<ITEMIDLIST>;
 
 uint64_t fileSizeOf(const WIN32_FIND_DATAA& data) {
     return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
@@ -52,7 +36,7 @@ void walkItems(IEnumIDList& items, IShellFolder& folder, IMalloc* allocator, con
         if (fetched > kBatch) fetched = kBatch;  // never read past the array
         usage.itemCount += fetched;
         for (ULONG i = 0; i < fetched; ++i) {
-            AllocatedIdList item(allocator, batch[i]);
+            AllocatedIdList item(batch[i], {allocator});
             WIN32_FIND_DATAA data{};
             if (shell.getDataFromIdList(&folder, item.get(), SHGDFIL_FINDDATA, &data, sizeof data) ==
                 S_OK)
@@ -67,7 +51,7 @@ void walkItems(IEnumIDList& items, IShellFolder& folder, IMalloc* allocator, con
 void walkFolder(int folder, const ShellCalls& shell, Usage& usage) {
     common::ComPtr<IMalloc> allocator;
     if (FAILED(shell.getMalloc(allocator.put())) || !allocator) return;
-    AllocatedIdList folderIdList(allocator.get());
+    AllocatedIdList folderIdList(nullptr, {allocator.get()});
     if (FAILED(shell.getSpecialFolderLocation(nullptr, folder, folderIdList.put())) ||
         !folderIdList.get())
         return;

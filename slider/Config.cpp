@@ -35,34 +35,43 @@ void PaintPreview(formkit::PaintBox& box, const formkit::ComboBox& list,
 
 }  // namespace
 
+// Each handler and field is bound under its member's own name, so that the
+// two cannot drift apart; the stored layout must use the same names, as a
+// test of the layout resource checks.
+#define BIND_HANDLER(member) (bindings_.bind<&TConfiguration::member>(#member, this))
+#define BIND_FIELD(member) (bindings_.field(#member, (member)))
+
 TConfiguration::TConfiguration() {
-    bindings_.bind("FormCreate", this, &TConfiguration::FormCreate);
-    bindings_.bind("FormClose", this, &TConfiguration::FormClose);
-    bindings_.bind("WidthKeyPress", this, &TConfiguration::WidthKeyPress);
-    bindings_.bind("Button1Click", this, &TConfiguration::Button1Click);
-    bindings_.bind("BGroundClick", this, &TConfiguration::BGroundClick);
-    bindings_.bind("Button3Click", this, &TConfiguration::Button3Click);
-    bindings_.bind("TextComboChange", this, &TConfiguration::TextComboChange);
-    bindings_.bind("GaugeComboChange", this, &TConfiguration::GaugeComboChange);
-    bindings_.bind("TextPaintBoxPaint", this, &TConfiguration::TextPaintBoxPaint);
-    bindings_.bind("GaugePaintBoxPaint", this, &TConfiguration::GaugePaintBoxPaint);
-    bindings_.field("Label1", Label1);
-    bindings_.field("Width", Width);
-    bindings_.field("Label2", Label2);
-    bindings_.field("Height", Height);
-    bindings_.field("Label3", Label3);
-    bindings_.field("SType", SType);
-    bindings_.field("Button3", Button3);
-    bindings_.field("Button4", Button4);
-    bindings_.field("Button1", Button1);
-    bindings_.field("Button2", Button2);
-    bindings_.field("GroupBox3", GroupBox3);
-    bindings_.field("GaugeCombo", GaugeCombo);
-    bindings_.field("GaugePaintBox", GaugePaintBox);
-    bindings_.field("GroupBox2", GroupBox2);
-    bindings_.field("TextCombo", TextCombo);
-    bindings_.field("TextPaintBox", TextPaintBox);
+    BIND_HANDLER(FormCreate);
+    BIND_HANDLER(FormClose);
+    BIND_HANDLER(WidthKeyPress);
+    BIND_HANDLER(Button1Click);
+    BIND_HANDLER(BGroundClick);
+    BIND_HANDLER(Button3Click);
+    BIND_HANDLER(TextComboChange);
+    BIND_HANDLER(GaugeComboChange);
+    BIND_HANDLER(TextPaintBoxPaint);
+    BIND_HANDLER(GaugePaintBoxPaint);
+    BIND_FIELD(Label1);
+    BIND_FIELD(Width);
+    BIND_FIELD(Label2);
+    BIND_FIELD(Height);
+    BIND_FIELD(Label3);
+    BIND_FIELD(SType);
+    BIND_FIELD(Button3);
+    BIND_FIELD(Button4);
+    BIND_FIELD(Button1);
+    BIND_FIELD(Button2);
+    BIND_FIELD(GroupBox3);
+    BIND_FIELD(GaugeCombo);
+    BIND_FIELD(GaugePaintBox);
+    BIND_FIELD(GroupBox2);
+    BIND_FIELD(TextCombo);
+    BIND_FIELD(TextPaintBox);
 }
+
+#undef BIND_FIELD
+#undef BIND_HANDLER
 
 bool TConfiguration::Create(std::string_view layoutText, formkit::ErrorText& error) {
     const auto parsed = formkit::ParseLayout(layoutText);

@@ -52,6 +52,9 @@ public:
     void RefreshTextPaint();
     void RefreshGaugePaint();
 
+    // What the form binds by name, to be checked against a layout.
+    const formkit::Bindings& bindings() const { return bindings_; }
+
     formkit::Control* Label1 = nullptr;
     formkit::Edit* Width = nullptr;
     formkit::Control* Label2 = nullptr;

@@ -4,6 +4,7 @@
 #include "slider/Config.h"
 
 #include "common/Module.h"
+#include "common/ScopeExit.h"
 #include "slider/ConfigRules.h"
 #include "slider/formkit/Messages.h"
 #include "slider/pUnit.h"
@@ -18,21 +19,6 @@ constexpr char kLayoutResource[] = "CONFIGURATION";
 // parent, as Tesselon nests the window it passes. It is looked up again for
 // enabling, since it may have changed while the form was open.
 HWND HostWindowOf(HWND owner) { return GetParent(GetParent(owner)); }
-
-class HostWindowDisabled {
-public:
-    explicit HostWindowDisabled(HWND owner) : owner_(owner) {
-        if (HWND host = HostWindowOf(owner_)) EnableWindow(host, FALSE);
-    }
-    ~HostWindowDisabled() {
-        if (HWND host = HostWindowOf(owner_)) EnableWindow(host, TRUE);
-    }
-    HostWindowDisabled(const HostWindowDisabled&) = delete;
-    HostWindowDisabled& operator=(const HostWindowDisabled&) = delete;
-
-private:
-    HWND owner_;
-};
 
 void ShowSettings(TConfiguration& form, const SliderSettings& settings) {
     form.Width->setText(FormatInt32(settings.width).c_str());
@@ -83,7 +69,10 @@ void WriteChoices(const TConfiguration& form, host::HostObject& object, SliderSe
 // it, to be posted again once the form is gone and the host window enabled.
 std::optional<int> RunForm(host::HostObject& object, SliderSettings& settings, HWND owner,
                            std::optional<std::string_view> layoutText) {
-    HostWindowDisabled disabled(owner);
+    if (HWND host = HostWindowOf(owner)) EnableWindow(host, FALSE);
+    const common::ScopeExit enableHost([owner] {
+        if (HWND host = HostWindowOf(owner)) EnableWindow(host, TRUE);
+    });
     if (!layoutText) return std::nullopt;
     TConfiguration form;
     formkit::ErrorText error;

@@ -1,5 +1,6 @@
 #include "slider/ThumbGeometry.h"
 
+#include "common/ScopeExit.h"
 #include "slider/SliderSettings.h"
 
 #include <cmath>
@@ -11,21 +12,15 @@ namespace {
 // The host process may run the x87 unit at double precision (the 64-bit
 // Windows default) or with another rounding mode; the levels depend on the
 // full 64-bit significand and on rounding to nearest, so both are set for the
-// length of each evaluation and the caller's control word is put back.
-class ExtendedPrecisionScope {
-public:
-    ExtendedPrecisionScope() {
-        __asm__ __volatile__("fnstcw %0" : "=m"(saved_) : : "memory");
-        const uint16_t extendedNearest = static_cast<uint16_t>((saved_ & ~0x0F00u) | 0x0300u);
-        __asm__ __volatile__("fldcw %0" : : "m"(extendedNearest) : "memory");
-    }
-    ~ExtendedPrecisionScope() { __asm__ __volatile__("fldcw %0" : : "m"(saved_) : "memory"); }
-    ExtendedPrecisionScope(const ExtendedPrecisionScope&) = delete;
-    ExtendedPrecisionScope& operator=(const ExtendedPrecisionScope&) = delete;
-
-private:
-    uint16_t saved_ = 0;
-};
+// length of each evaluation, and the caller's control word is put back when
+// the scope holding the answer ends.
+auto ExtendedPrecisionForScope() {
+    uint16_t saved = 0;
+    __asm__ __volatile__("fnstcw %0" : "=m"(saved) : : "memory");
+    const uint16_t extendedNearest = static_cast<uint16_t>((saved & ~0x0F00u) | 0x0300u);
+    __asm__ __volatile__("fldcw %0" : : "m"(extendedNearest) : "memory");
+    return common::ScopeExit([saved] { __asm__ __volatile__("fldcw %0" : : "m"(saved) : "memory"); });
+}
 
 // Out of line, so that no part of an evaluation can be moved across the
 // control-word changes around it.
@@ -61,7 +56,7 @@ int32_t PlacedThumbPos(uint8_t sliderType, uint16_t width, uint16_t height, uint
         const int32_t length = sliderType == SLIDER_HORIZONTAL ? width : height;
         int64_t rounded;
         {
-            ExtendedPrecisionScope precision;
+            const auto precision = ExtendedPrecisionForScope();
             rounded = RoundedScaledLevel(length, level);
         }
         const int32_t placed =
@@ -76,7 +71,7 @@ DragResult HorizontalDragStep(int64_t p, uint16_t width, uint16_t extent) {
     const ThumbExtent e = SplitExtent(extent);
     if (p <= e.before) return {e.before, 0};
     if (p > width - e.fromCentre) return {width - e.fromCentre, 255};
-    ExtendedPrecisionScope precision;
+    const auto precision = ExtendedPrecisionForScope();
     return {static_cast<int32_t>(p), LevelFromRounded(RoundedSpan(width - p, width))};
 }
 
@@ -84,7 +79,7 @@ DragResult VerticalDragStep(int64_t p, uint16_t height, uint16_t extent) {
     const ThumbExtent e = SplitExtent(extent);
     if (p < e.before) return {e.before, 255};
     if (p > height - e.fromCentre) return {height - e.fromCentre, 0};
-    ExtendedPrecisionScope precision;
+    const auto precision = ExtendedPrecisionForScope();
     return {static_cast<int32_t>(p), LevelFromRounded(RoundedSpan(p, height))};
 }
 

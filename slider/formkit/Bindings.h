@@ -10,23 +10,19 @@
 
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 namespace formkit {
 
 class Bindings {
 public:
-    // For create, click, change and paint; key presses; the form's close.
-    template <typename T>
-    void bind(const char* name, T* self, void (T::*method)(Control&)) {
-        put(notify_, name, NotifyEvent(self, method));
-    }
-    template <typename T>
-    void bind(const char* name, T* self, void (T::*method)(Control&, char&)) {
-        put(keyPress_, name, KeyPressEvent(self, method));
-    }
-    template <typename T>
-    void bind(const char* name, T* self, void (T::*method)(Control&, CloseAction&)) {
-        put(close_, name, CloseEvent(self, method));
+    // The handler Method of self, under name: for create, click, change and
+    // paint a member taking (Control&), for key presses (Control&, char&),
+    // for the form's close (Control&, CloseAction&).
+    template <auto Method>
+    void bind(const char* name, typename HandlerOf<decltype(Method)>::Class* self) {
+        using Handler = typename HandlerOf<decltype(Method)>::EventType;
+        put(tableOf<Handler>(), name, Handler::template Of<Method>(self));
     }
 
     // The field is set to the control of that name once the controls exist,
@@ -56,6 +52,14 @@ public:
     const KeyPressEvent* keyPress(std::string_view name) const { return find(keyPress_, name); }
     const CloseEvent* close(std::string_view name) const { return find(close_, name); }
 
+    // Every handler name bound, for a check against a layout.
+    template <typename Visit>
+    void forEachHandlerName(Visit visit) const {
+        for (const auto& entry : notify_) visit(entry.name);
+        for (const auto& entry : keyPress_) visit(entry.name);
+        for (const auto& entry : close_) visit(entry.name);
+    }
+
     // False when a handler or field found no room: the form then refuses
     // to build, as it does for a handler that is missing.
     bool complete() const { return complete_; }
@@ -70,6 +74,18 @@ private:
     static constexpr size_t kMaxHandlers = 24;
     template <typename Handler>
     using Table = common::FixedList<Named<Handler>, kMaxHandlers>;
+
+    template <typename Handler>
+    Table<Handler>& tableOf() {
+        if constexpr (std::is_same_v<Handler, NotifyEvent>) {
+            return notify_;
+        } else if constexpr (std::is_same_v<Handler, KeyPressEvent>) {
+            return keyPress_;
+        } else {
+            static_assert(std::is_same_v<Handler, CloseEvent>, "a handler of no event's shape");
+            return close_;
+        }
+    }
 
     // A name bound again takes the later handler.
     template <typename Handler>

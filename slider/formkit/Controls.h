@@ -24,36 +24,45 @@ using WindowText = common::PathText;
 enum class CloseAction { None, Hide };
 
 // A handler: one member function of one object (the form class that bound
-// it), called with the control that raised the event. Smaller than a general
+// it), called with the control that raised the event. Each member function
+// bound gets a small function of its own that calls it (the member is its
+// template argument), so an event holds only the object and that function:
+// no member pointer is stored or converted, and it is smaller than a general
 // function object, which matters in a 32-bit DLL that binds a dozen of them.
 template <typename... Args>
 class Event {
 public:
     Event() = default;
     Event(std::nullptr_t) {}
-    template <typename T>
-    Event(T* self, void (T::*method)(Control&, Args...))
-        : self_(self), method_(reinterpret_cast<Method>(method)), invoke_(&Invoke<T>) {}
+    template <auto Method, typename T>
+    static Event Of(T* self) {
+        return Event(self, &Call<T, Method>);
+    }
 
-    explicit operator bool() const { return invoke_ != nullptr; }
-    void operator()(Control& sender, Args... args) const { invoke_(*this, sender, args...); }
+    explicit operator bool() const { return call_ != nullptr; }
+    void operator()(Control& sender, Args... args) const { call_(self_, sender, args...); }
 
 private:
-    // Stands for the bound object's class while the member is stored; a
-    // member function pointer converted to another class's and back is the
-    // one it was.
-    struct Unbound;
-    using Method = void (Unbound::*)();
+    using Thunk = void (*)(void* self, Control& sender, Args... args);
+    Event(void* self, Thunk call) : self_(self), call_(call) {}
 
-    template <typename T>
-    static void Invoke(const Event& event, Control& sender, Args... args) {
-        const auto method = reinterpret_cast<void (T::*)(Control&, Args...)>(event.method_);
-        (static_cast<T*>(event.self_)->*method)(sender, args...);
+    template <typename T, void (T::*Method)(Control&, Args...)>
+    static void Call(void* self, Control& sender, Args... args) {
+        (static_cast<T*>(self)->*Method)(sender, args...);
     }
 
     void* self_ = nullptr;
-    Method method_ = nullptr;
-    void (*invoke_)(const Event&, Control&, Args...) = nullptr;
+    Thunk call_ = nullptr;
+};
+
+// What a member function handles: the class it belongs to and the event of
+// its shape. Bindings takes only the shapes of the three events below.
+template <typename Method>
+struct HandlerOf;
+template <typename T, typename... Args>
+struct HandlerOf<void (T::*)(Control&, Args...)> {
+    using Class = T;
+    using EventType = Event<Args...>;
 };
 
 using NotifyEvent = Event<>;

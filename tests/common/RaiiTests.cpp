@@ -1,5 +1,6 @@
 #include "common/Lock.h"
 #include "common/Raii.h"
+#include "common/ScopeExit.h"
 #include "tests/support/Deadline.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,62 @@ TEST(UniqueAny, GdiObjectsAreDeletedAndSelectGuardRestoresTheDc) {
     }
     EXPECT_EQ(GetCurrentObject(dc.get(), OBJ_BRUSH), original);
     EXPECT_EQ(GetObjectType(raw), 0u) << "the brush was deleted";
+}
+
+// An allocator that only counts what it is given back.
+class CountingAllocator : public IMalloc {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** out) override {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    void* STDMETHODCALLTYPE Alloc(SIZE_T) override { return nullptr; }
+    void* STDMETHODCALLTYPE Realloc(void*, SIZE_T) override { return nullptr; }
+    void STDMETHODCALLTYPE Free(void* block) override { freed.push_back(block); }
+    SIZE_T STDMETHODCALLTYPE GetSize(void*) override { return 0; }
+    int STDMETHODCALLTYPE DidAlloc(void*) override { return -1; }
+    void STDMETHODCALLTYPE HeapMinimize() override {}
+    std::vector<void*> freed;
+};
+
+TEST(UniqueAllocated, GivesTheBlockBackToTheAllocatorItCameWithThroughMoves) {
+    CountingAllocator first, second;
+    int a = 0, b = 0;
+    {
+        common::UniqueAllocated<int> none(nullptr, {&first});
+        EXPECT_FALSE(none);
+        common::UniqueAllocated<int> block(&a, {&first});
+        common::UniqueAllocated<int> other(&b, {&second});
+        other = std::move(block);  // b back to the second, a moves over with the first
+        EXPECT_EQ(second.freed, std::vector<void*>({&b}));
+        *none.put() = &b;
+    }
+    EXPECT_EQ(first.freed, std::vector<void*>({&a, &b}));
+    EXPECT_EQ(second.freed, std::vector<void*>({&b}));
+}
+
+static_assert(!std::is_copy_constructible<common::ScopeExit<void (*)()>>::value &&
+                  !std::is_move_constructible<common::ScopeExit<void (*)()>>::value,
+              "a scope's action belongs to that scope");
+
+TEST(ScopeExit, RunsItsActionOnceWhenTheScopeEndsUnlessDismissed) {
+    std::vector<int> ran;
+    {
+        const common::ScopeExit first([&] { ran.push_back(1); });
+        const common::ScopeExit second([&] { ran.push_back(2); });
+        common::ScopeExit dismissed([&] { ran.push_back(3); });
+        dismissed.dismiss();
+        EXPECT_TRUE(ran.empty());
+    }
+    EXPECT_EQ(ran, std::vector<int>({2, 1})) << "in the reverse order of making, as destructors run";
+    auto handedOut = [&] { return common::ScopeExit([&] { ran.push_back(4); }); };
+    {
+        const auto held = handedOut();
+        EXPECT_EQ(ran.size(), 2u) << "handed out in place, not run on the way";
+    }
+    EXPECT_EQ(ran, std::vector<int>({2, 1, 4}));
 }
 
 // A thread routine must be WINAPI: on 32-bit that is stdcall, which a lambda

@@ -187,13 +187,12 @@ HRESULT WINAPI FakeGetData(IShellFolder* folder, LPCITEMIDLIST item, int format,
 }  // namespace fakes
 
 FakeShell::FakeShell(std::vector<FakeItem> items_, Refusal refusal_)
-    : items(std::move(items_)), refusal(refusal_), objects(new Objects(*this)) {
+    : items(std::move(items_)), refusal(refusal_), objects(std::make_unique<Objects>(*this)) {
     active = this;
 }
 
 FakeShell::~FakeShell() {
     for (auto& entry : itemByIdList_) delete[] static_cast<char*>(entry.first);
-    delete objects;
     active = nullptr;
 }
 

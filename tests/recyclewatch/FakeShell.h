@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,7 +57,7 @@ public:
     std::vector<FakeItem> items;
     Refusal refusal;
     struct Objects;
-    Objects* objects;
+    std::unique_ptr<Objects> objects;
 
 private:
     std::map<void*, int> freesByIdList_;

@@ -75,7 +75,7 @@ TEST_F(Lifecycle, UnloadWakesThePausingThreadWhichEndsByItself) {
         const auto before = ThreadsOfThisProcess();
         testsupport::PluginLibrary library("Trashwatch");
         ASSERT_TRUE(library.loaded());
-        HANDLE thread = nullptr;
+        common::UniqueHandle thread;
         {
             const PollMarker marker(library.module());
             ASSERT_TRUE(marker.patched());
@@ -85,16 +85,15 @@ TEST_F(Lifecycle, UnloadWakesThePausingThreadWhichEndsByItself) {
             host::HostObject object = testsupport::ObjectRecord(1);
             ASSERT_EQ(library.init(&object, settings), 1);
             if (!c.watched) library.uninit(&object, nullptr);
-            thread = OpenNewThread(before);
-            ASSERT_NE(thread, nullptr) << "one watcher thread per load, from its first entry point on";
+            thread.reset(OpenNewThread(before));
+            ASSERT_TRUE(thread) << "one watcher thread per load, from its first entry point on";
             if (c.waitForPause)
                 testsupport::WaitWithoutPumping("the thread's first pause",
                                                 [] { return PollMarker::Pauses() >= 1; });
         }
         const double ms = MillisecondsOf([&] { library.unload(); });
         std::printf("unload %-28s %7.1f ms\n", c.name, ms);
-        EXPECT_EQ(ExitCodeOnceEnded(thread), kEndedByItself) << "not terminated (exit code 0)";
-        CloseHandle(thread);
+        EXPECT_EQ(ExitCodeOnceEnded(thread.get()), kEndedByItself) << "not terminated (exit code 0)";
     }
 }
 

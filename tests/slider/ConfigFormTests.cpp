@@ -1,5 +1,6 @@
 // The configuration form through the real DLL: TSConfig runs its loop on the
 // test's main thread while a second thread types, picks and presses.
+#include "common/Raii.h"
 #include "tests/slider/ConfigDriver.h"
 #include "tests/slider/SliderFixture.h"
 #include "tests/slider/formkit/WindowDriver.h"
@@ -417,12 +418,13 @@ TEST_F(ConfigForm, ListsEveryBmpEntryOfTheThemeFolderInTheFileSystemsOrder) {
     CreateDirectoryA(theme->themePath("folder.bmp").c_str(), nullptr);
     theme->writeFileAtRoot("CurrentTheme\\notes.txt", "x");
     std::vector<std::string> expected{"<None>"};
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(theme->themePath("*.bmp").c_str(), &found);
-    ASSERT_NE(search, INVALID_HANDLE_VALUE);
-    do expected.push_back(found.cFileName);
-    while (FindNextFileA(search, &found));
-    FindClose(search);
+    {
+        WIN32_FIND_DATAA found;
+        const common::UniqueFind search(FindFirstFileA(theme->themePath("*.bmp").c_str(), &found));
+        ASSERT_TRUE(search);
+        do expected.push_back(found.cFileName);
+        while (FindNextFileA(search.get(), &found));
+    }
     ASSERT_EQ(expected.size(), 5u);
 
     configure([&](FormView& form) {
@@ -571,20 +573,19 @@ TEST_F(ConfigForm, AnIdleOpenFormUsesNoProcessorTime) {
 
     double idleThread = -1, idleOthers = -1, driverWork = -1, busyThread = -1;
     configure([&](FormView& form) {
-        HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, mainThread);
+        const common::UniqueHandle thread(OpenThread(THREAD_QUERY_INFORMATION, FALSE, mainThread));
         form.settle();
-        const uint64_t thread0 = ThreadTicks(thread), process0 = ProcessTicks();
+        const uint64_t thread0 = ThreadTicks(thread.get()), process0 = ProcessTicks();
         const uint64_t driver0 = ThreadTicks(GetCurrentThread());
         UseProcessorTime(kDriverWork);
         driverWork = SecondsBetween(driver0, ThreadTicks(GetCurrentThread()));
-        idleThread = SecondsBetween(thread0, ThreadTicks(thread));
+        idleThread = SecondsBetween(thread0, ThreadTicks(thread.get()));
         idleOthers = SecondsBetween(process0, ProcessTicks()) - driverWork;
 
-        const uint64_t busy0 = ThreadTicks(thread);
+        const uint64_t busy0 = ThreadTicks(thread.get());
         PostMessageA(spinner, WM_APP + 9, 0, 0);
         form.settle();
-        busyThread = SecondsBetween(busy0, ThreadTicks(thread));
-        CloseHandle(thread);
+        busyThread = SecondsBetween(busy0, ThreadTicks(thread.get()));
         form.click("Button2");
     });
     DestroyWindow(spinner);

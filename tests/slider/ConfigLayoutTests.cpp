@@ -2,12 +2,16 @@
 // writes nothing. Each case is a copy of the DLL whose layout resource was
 // replaced, loaded like the real one.
 #include "common/Raii.h"
+#include "slider/Config.h"
 #include "slider/formkit/Layout.h"
 #include "tests/slider/SliderFixture.h"
 #include "tests/support/Deadline.h"
 
 #include <cstring>
 #include <atomic>
+#include <memory>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -79,6 +83,62 @@ TEST_F(ConfigLayout, TheStoredLayoutFitsTheFormLayersRoom) {
     for (const auto& control : parsed.layout->controls) {
         EXPECT_TRUE(control.text.whole()) << control.name;
         EXPECT_LT(control.text.size(), formkit::kMaxTextLength) << control.name;
+    }
+}
+
+// A control of the class the form makes for the kind the layout gives.
+std::unique_ptr<formkit::Control> ControlAsLaidOut(const formkit::ControlPlan& plan) {
+    switch (plan.kind) {
+    case formkit::ControlKind::Button: return std::make_unique<formkit::Button>(plan.kind, plan.name, 0);
+    case formkit::ControlKind::Combo:
+        return std::make_unique<formkit::ComboBox>(plan.kind, plan.name, 0);
+    case formkit::ControlKind::Edit: return std::make_unique<formkit::Edit>(plan.kind, plan.name, 0);
+    case formkit::ControlKind::PaintBox:
+        return std::make_unique<formkit::PaintBox>(plan.kind, plan.name, 0);
+    default: return std::make_unique<formkit::Control>(plan.kind, plan.name, 0);
+    }
+}
+
+// The form's handlers and fields are bound under their members' own names,
+// and the stored layout must use the same: a name changed on one side only
+// would otherwise show as a TSConfig that opens no form. Every event of the
+// layout finds a handler of its shape, every handler bound is one the layout
+// uses, and every field names a control of its kind; a failure tells the name.
+TEST_F(ConfigLayout, TheStoredLayoutAndTheFormBindTheSameNames) {
+    const auto parsed = formkit::ParseLayout(StoredLayout(sliderra->module()));
+    ASSERT_TRUE(parsed.layout) << parsed.error;
+    std::vector<std::unique_ptr<formkit::Control>> laidOut;  // outlive the fields set to them
+    slider::TConfiguration form;
+    const formkit::Bindings& bound = form.bindings();
+
+    std::set<std::string, std::less<>> handlersNamed;
+    for (const auto& control : parsed.layout->controls) {
+        laidOut.push_back(ControlAsLaidOut(control));
+        for (const auto& binding : control.events) {
+            handlersNamed.insert(std::string(binding.handler.view()));
+            const bool found = binding.event == "keypress" ? bound.keyPress(binding.handler) != nullptr
+                               : binding.event == "close"  ? bound.close(binding.handler) != nullptr
+                                                           : bound.notify(binding.handler) != nullptr;
+            EXPECT_TRUE(found) << "the stored layout's " << control.name << " names the handler "
+                               << binding.handler << " for its " << binding.event
+                               << ", which the form does not bind for that event";
+        }
+    }
+    bound.forEachHandlerName([&](const char* name) {
+        EXPECT_EQ(handlersNamed.count(name), 1u)
+            << "the form binds the handler " << name << ", which the stored layout names nowhere";
+    });
+    for (const auto& field : bound.fields()) {
+        formkit::Control* control = nullptr;
+        for (const auto& candidate : laidOut)
+            if (candidate->name() == field.name) control = candidate.get();
+        if (control == nullptr) {
+            ADD_FAILURE() << "the form's field " << field.name
+                          << " names no control of the stored layout";
+            continue;
+        }
+        EXPECT_TRUE(field.set(control))
+            << "the form's field " << field.name << " is not of its control's kind in the stored layout";
     }
 }
 

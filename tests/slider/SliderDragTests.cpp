@@ -1,5 +1,6 @@
 // The drag hook of the real DLL, driven by real input: SetCursorPos for
 // movements, SendInput for the left button.
+#include "common/Raii.h"
 #include "tests/slider/DragCases.h"
 #include "tests/slider/FakeWaveOut.h"
 #include "tests/slider/SliderFixture.h"
@@ -217,9 +218,11 @@ struct HookProbe {
 
 TEST_F(SliderDrag, NegativeHookCodesAreChainedAndTheirResultReturnedOthersAreNot) {
     sliderra->unload();
-    HHOOK inner = SetWindowsHookExA(WH_MOUSE, HookProbe::Inner, nullptr, GetCurrentThreadId());
+    common::UniqueHook inner(
+        SetWindowsHookExA(WH_MOUSE, HookProbe::Inner, nullptr, GetCurrentThreadId()));
     load();
-    HHOOK outer = SetWindowsHookExA(WH_MOUSE, HookProbe::Outer, nullptr, GetCurrentThreadId());
+    common::UniqueHook outer(
+        SetWindowsHookExA(WH_MOUSE, HookProbe::Outer, nullptr, GetCurrentThreadId()));
     ASSERT_TRUE(inner && outer);
 
     HookProbe::forwardCode = -1;
@@ -228,8 +231,8 @@ TEST_F(SliderDrag, NegativeHookCodesAreChainedAndTheirResultReturnedOthersAreNot
     HookProbe::forwardCode = HC_ACTION;
     HookProbe::armed = true;
     MoveCursor(120, 100);
-    UnhookWindowsHookEx(outer);
-    UnhookWindowsHookEx(inner);
+    outer.reset();
+    inner.reset();
 
     EXPECT_EQ(HookProbe::results, (std::vector<LRESULT>{4242, 0}));
     EXPECT_EQ(HookProbe::innerCodes, (std::vector<int>{-1}))

@@ -1,5 +1,6 @@
 #include "tests/slider/SliderTestSupport.h"
 
+#include "common/Raii.h"
 #include "host/HostContract.h"
 #include "tests/support/Deadline.h"
 #include "tests/support/Files.h"
@@ -16,6 +17,13 @@ constexpr char kHostKey[] = "Software\\Halvane\\Tesselon";
 
 void PutLittleEndian(std::vector<uint8_t>& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// Opened for writing, made first when missing; empty when that fails.
+common::UniqueHKey CreateHostKey() {
+    common::UniqueHKey key;
+    RegCreateKeyExA(HKEY_CURRENT_USER, kHostKey, 0, nullptr, 0, KEY_WRITE, nullptr, key.put(), nullptr);
+    return key;
 }
 
 void SendButton(DWORD flags) {
@@ -115,18 +123,14 @@ void WriteBitmapFile(const std::string& path, int width, int height,
 }
 
 HostDirectoryValue::HostDirectoryValue(const std::string& bytes) {
-    HKEY key = nullptr;
-    RegCreateKeyExA(HKEY_CURRENT_USER, kHostKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
-    RegSetValueExA(key, "Directory", 0, REG_SZ, reinterpret_cast<const BYTE*>(bytes.data()),
+    const common::UniqueHKey key = CreateHostKey();
+    RegSetValueExA(key.get(), "Directory", 0, REG_SZ, reinterpret_cast<const BYTE*>(bytes.data()),
                    static_cast<DWORD>(bytes.size() + 1));
-    RegCloseKey(key);
 }
 
 HostDirectoryValue::HostDirectoryValue() {
     DeleteHostKey();
-    HKEY key = nullptr;
-    RegCreateKeyExA(HKEY_CURRENT_USER, kHostKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr);
-    RegCloseKey(key);
+    CreateHostKey();
 }
 
 HostDirectoryValue::~HostDirectoryValue() { DeleteHostKey(); }

@@ -35,12 +35,12 @@ const char kSample[] =
 class SampleForm : public formkit::Form {
 public:
     SampleForm() {
-        handlers.bind("Made", this, &SampleForm::Made);
-        handlers.bind("Closing", this, &SampleForm::Closing);
-        handlers.bind("Typed", this, &SampleForm::Typed);
-        handlers.bind("Changed", this, &SampleForm::Changed);
-        handlers.bind("Clicked", this, &SampleForm::Clicked);
-        handlers.bind("Painted", this, &SampleForm::Painted);
+        handlers.bind<&SampleForm::Made>("Made", this);
+        handlers.bind<&SampleForm::Closing>("Closing", this);
+        handlers.bind<&SampleForm::Typed>("Typed", this);
+        handlers.bind<&SampleForm::Changed>("Changed", this);
+        handlers.bind<&SampleForm::Clicked>("Clicked", this);
+        handlers.bind<&SampleForm::Painted>("Painted", this);
         handlers.field("Choice", Choice);
     }
     bool open(const std::string& text) {
