@@ -164,42 +164,49 @@ demo-x64:
 	@$(CONFIGURE_X64)
 	cmake --build $(X64) $(BUILD_JOBS) --target Meterra Sliderra Trashwatch deskhost demo_hand
 
+# The programs under Wine are given Windows paths: Wine's own winepath names
+# a Unix path as they see it, asked in the 64-bit tree's Wine prefix (made
+# first, once). A recipe line sets a shell variable with it and goes on only
+# when that worked.
+WINE_PREFIX := $(abspath $(X64))/wineprefix
+WINEPATH = tools/wine-prefix $(WINE_PREFIX) && WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all winepath -w
+
 # Pictures of Meterra's dialogs under Xvfb with Wine's x11 driver (not committed).
 SHOTS := $(X64)/shots
-METERRA_DLL = Z:$(subst /,\\,$(abspath dist/x64))\\Meterra.dll
 meter-screenshots: deps x64
 	@mkdir -p $(SHOTS)
-	tools/wine-shot $(SHOTS)/meter-config.png $(X64)/tests/meter/meter_dialog_show.exe config "$(METERRA_DLL)"
-	tools/wine-shot $(SHOTS)/meter-about.png $(X64)/tests/meter/meter_dialog_show.exe about "$(METERRA_DLL)"
+	@dll=$$($(WINEPATH) "$(abspath dist/x64)/Meterra.dll") && \
+	tools/wine-shot $(SHOTS)/meter-config.png $(X64)/tests/meter/meter_dialog_show.exe config "$$dll" && \
+	tools/wine-shot $(SHOTS)/meter-about.png $(X64)/tests/meter/meter_dialog_show.exe about "$$dll"
 
 # Sliderra drawn through the 64-bit DLL: horizontal and vertical, from theme
 # bitmaps and in colours, into $(BUILD)/slider-picture.png.
 SLIDER_PICTURE := $(abspath $(BUILD))/slider-picture
 slider-picture: deps x64
 	@command -v convert >/dev/null || tools/install-deps shots
-	@TS_PLUGIN_DIR="Z:$(subst /,\\,$(abspath dist/x64))" tools/wine-run $(abspath $(X64))/wineprefix \
-		$(X64)/tests/slider/slider_picture.exe "Z:$(subst /,\\,$(SLIDER_PICTURE)).bmp" >/dev/null
+	@plugins=$$($(WINEPATH) "$(abspath dist/x64)") && picture=$$($(WINEPATH) "$(SLIDER_PICTURE).bmp") && \
+		TS_PLUGIN_DIR="$$plugins" tools/wine-run $(WINE_PREFIX) $(X64)/tests/slider/slider_picture.exe "$$picture" >/dev/null
 	convert $(SLIDER_PICTURE).bmp $(SLIDER_PICTURE).png
 	@echo "$(SLIDER_PICTURE).png"
 
 # Sliderra's configuration form over a theme folder of three bitmaps (not committed).
-SLIDERRA_DLL = Z:$(subst /,\\,$(abspath dist/x64))\\Sliderra.dll
 slider-config-screenshot: deps x64
 	@mkdir -p $(SHOTS)
-	tools/wine-shot $(SHOTS)/slider-config.png $(X64)/tests/slider/slider_config_show.exe "$(SLIDERRA_DLL)"
-	tools/wine-shot $(SHOTS)/slider-config-list.png $(X64)/tests/slider/slider_config_show.exe "$(SLIDERRA_DLL)" list
+	@dll=$$($(WINEPATH) "$(abspath dist/x64)/Sliderra.dll") && \
+	tools/wine-shot $(SHOTS)/slider-config.png $(X64)/tests/slider/slider_config_show.exe "$$dll" && \
+	tools/wine-shot $(SHOTS)/slider-config-list.png $(X64)/tests/slider/slider_config_show.exe "$$dll" list
 
 # Trashwatch's properties dialog, the same way.
-TRASHWATCH_DLL = Z:$(subst /,\\,$(abspath dist/x64))\\Trashwatch.dll
 watcher-screenshot: deps x64
 	@mkdir -p $(SHOTS)
-	tools/wine-shot $(SHOTS)/trashwatch-properties.png $(X64)/tests/recyclewatch/trashwatch_properties_show.exe "$(TRASHWATCH_DLL)"
+	@dll=$$($(WINEPATH) "$(abspath dist/x64)/Trashwatch.dll") && \
+	tools/wine-shot $(SHOTS)/trashwatch-properties.png $(X64)/tests/recyclewatch/trashwatch_properties_show.exe "$$dll"
 
 # The benchmark, not part of `make test` (its smoke run is): prints one table
 # and writes it to bench/results.md. Run it on a quiet machine.
 bench: deps build
-	@TS_PLUGIN_DIR="Z:$(subst /,\\,$(abspath dist/x64))" tools/wine-run $(abspath $(X64))/wineprefix \
-		$(X64)/bench/tsbench.exe --out "Z:$(subst /,\\,$(abspath bench/results.md))"
+	@plugins=$$($(WINEPATH) "$(abspath dist/x64)") && out=$$($(WINEPATH) "$(abspath bench/results.md)") && \
+		TS_PLUGIN_DIR="$$plugins" tools/wine-run $(WINE_PREFIX) $(X64)/bench/tsbench.exe --out "$$out"
 	@printf '\nWhere the bytes of each 32-bit DLL come from (its link map; zero-filled data takes no room):\n\n' >> bench/results.md
 	@tools/dll-split $(X86) dist/x86 | tee -a bench/results.md
 
