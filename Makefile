@@ -21,8 +21,10 @@ BUILD_JOBS := $(if $(filter command line environment,$(origin JOBS)),-j $(JOBS))
 
 all: build
 
+# Every package any goal here uses, in one apt-get run, so that no goal stops
+# half-way for one of its own (the screenshots, the checks, the test machine).
 deps:
-	@tools/install-deps build
+	@tools/install-deps build checks shots vm
 
 build: deps x86 x64
 
