@@ -1,6 +1,9 @@
 # Thin driver over CMake. `make test` and `make demo` each set up a fresh
 # Debian machine on their own (packages, build, private Wine prefix).
-BUILD   ?= build
+# The three trees are CMakePresets.json's, each named after its preset and
+# kept in build/ (`cmake --preset x64 && cmake --build --preset x64` does
+# what `make x64` does).
+BUILD   := build
 X86     := $(BUILD)/x86
 X64     := $(BUILD)/x64
 # The suites built 32-bit: their own tree (posix thread model, which the
@@ -11,34 +14,34 @@ JOBS    ?= $(shell nproc)
 # alone keeps the processors about half busy), so twice as many run at once.
 SUITE_JOBS ?= $(shell echo $$((2 * $(JOBS))))
 WINE64  ?= /usr/lib/wine/wine64
-# The trees are built by Ninja: each is one graph, so whatever a goal names
-# builds side by side (CMake's makefiles build the goals of one call one
-# after another). Ninja picks how many jobs run at once unless JOBS is given.
-GENERATOR := -G Ninja
+# The presets build with Ninja: each tree is one graph, so whatever a goal
+# names builds side by side (CMake's makefiles build the goals of one call
+# one after another). Ninja picks how many jobs run at once unless JOBS is given.
 BUILD_JOBS := $(if $(filter command line environment,$(origin JOBS)),-j $(JOBS))
 
 .PHONY: format format-check tidy release release-check pictures pictures-check all deps build x86 x64 demo-x64 test test-x64 test-x86 x86-tests vm-image check-dist demo meter-screenshots slider-picture watcher-screenshot bench slider-config-screenshot soak soak-x86 clean
 
 all: build
 
+# Every package any goal here uses, in one apt-get run, so that no goal stops
+# half-way for one of its own (the screenshots, the checks, the test machine).
 deps:
-	@tools/install-deps build
+	@tools/install-deps build checks shots vm
 
 build: deps x86 x64
 
-# Each build configures its tree first, so a fresh checkout needs no
-# separate step and the cache always holds the options below. A tree that
-# another generator made is configured afresh.
-CONFIGURE = grep -qs '^CMAKE_GENERATOR:INTERNAL=Ninja$$' $(1)/CMakeCache.txt || rm -rf $(1)/CMakeCache.txt $(1)/CMakeFiles; \
-	cmake -S . -B $(1) $(GENERATOR)
-CONFIGURE_X86 := $(call CONFIGURE,$(X86)) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake -DTS_THREAD_MODEL=win32 -DTS_BUILD_TESTS=OFF >/dev/null
+# Each build configures its tree first (`$(call CONFIGURE,PRESET)`), so a
+# fresh checkout needs no separate step and the cache always holds the
+# preset's options. A tree that another generator made is configured afresh.
+CONFIGURE = grep -qs '^CMAKE_GENERATOR:INTERNAL=Ninja$$' $(BUILD)/$(1)/CMakeCache.txt || \
+	rm -rf $(BUILD)/$(1)/CMakeCache.txt $(BUILD)/$(1)/CMakeFiles; \
+	cmake --preset $(1) >/dev/null
 x86:
-	@$(CONFIGURE_X86)
-	cmake --build $(X86) $(BUILD_JOBS)
-CONFIGURE_X64 := $(call CONFIGURE,$(X64)) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake -DTS_BUILD_TESTS=ON >/dev/null
+	@$(call CONFIGURE,x86)
+	cmake --build --preset x86 $(BUILD_JOBS)
 x64:
-	@$(CONFIGURE_X64)
-	cmake --build $(X64) $(BUILD_JOBS)
+	@$(call CONFIGURE,x64)
+	cmake --build --preset x64 $(BUILD_JOBS)
 
 check-dist: x86
 	tools/check-dist dist/x86 $(X86)
@@ -57,10 +60,9 @@ test-x86: deps x86 x86-tests vm-image
 # screenshots are 64-bit matters. CTest gives a suite's command only once the
 # launcher at its head exists, so that is built first.
 x86-tests:
-	@$(call CONFIGURE,$(X86T)) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake -DTS_THREAD_MODEL=posix \
-		-DTS_BUILD_TESTS=ON -DTS_DIST_DIR=$(abspath $(X86T))/dist -DTS_PLUGIN_DIR=$(abspath dist/x86) >/dev/null
-	@cmake --build $(X86T) --target suite_desktop >/dev/null
-	targets=$$(tools/vm/run-suites --targets $(X86T)) && cmake --build $(X86T) $(BUILD_JOBS) --target $$targets
+	@$(call CONFIGURE,x86-tests)
+	@cmake --build --preset x86-tests --target suite_desktop >/dev/null
+	targets=$$(tools/vm/run-suites --targets $(X86T)) && cmake --build --preset x86-tests $(BUILD_JOBS) --target $$targets
 
 vm-image:
 	@tools/install-deps vm
@@ -132,7 +134,7 @@ format:
 # the 64-bit build's compile commands; configuring is enough, no build needed.
 tidy:
 	@tools/install-deps build checks
-	@$(CONFIGURE_X64)
+	@$(call CONFIGURE,x64)
 	tools/check-tidy $(X64)
 
 # The zip a user takes, standing alone (tools/release): the 32-bit DLLs, the readme
@@ -161,45 +163,52 @@ demo: deps x86 demo-x64
 	@WINE64=$(WINE64) tools/demo
 
 demo-x64:
-	@$(CONFIGURE_X64)
-	cmake --build $(X64) $(BUILD_JOBS) --target Meterra Sliderra Trashwatch deskhost demo_hand
+	@$(call CONFIGURE,x64)
+	cmake --build --preset x64 $(BUILD_JOBS) --target Meterra Sliderra Trashwatch deskhost demo_hand
+
+# The programs under Wine are given Windows paths: Wine's own winepath names
+# a Unix path as they see it, asked in the 64-bit tree's Wine prefix (made
+# first, once). A recipe line sets a shell variable with it and goes on only
+# when that worked.
+WINE_PREFIX := $(abspath $(X64))/wineprefix
+WINEPATH = tools/wine-prefix $(WINE_PREFIX) && WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all winepath -w
 
 # Pictures of Meterra's dialogs under Xvfb with Wine's x11 driver (not committed).
 SHOTS := $(X64)/shots
-METERRA_DLL = Z:$(subst /,\\,$(abspath dist/x64))\\Meterra.dll
 meter-screenshots: deps x64
 	@mkdir -p $(SHOTS)
-	tools/wine-shot $(SHOTS)/meter-config.png $(X64)/tests/meter/meter_dialog_show.exe config "$(METERRA_DLL)"
-	tools/wine-shot $(SHOTS)/meter-about.png $(X64)/tests/meter/meter_dialog_show.exe about "$(METERRA_DLL)"
+	@dll=$$($(WINEPATH) "$(abspath dist/x64)/Meterra.dll") && \
+	tools/wine-shot $(SHOTS)/meter-config.png $(X64)/tests/meter/meter_dialog_show.exe config "$$dll" && \
+	tools/wine-shot $(SHOTS)/meter-about.png $(X64)/tests/meter/meter_dialog_show.exe about "$$dll"
 
 # Sliderra drawn through the 64-bit DLL: horizontal and vertical, from theme
 # bitmaps and in colours, into $(BUILD)/slider-picture.png.
 SLIDER_PICTURE := $(abspath $(BUILD))/slider-picture
 slider-picture: deps x64
 	@command -v convert >/dev/null || tools/install-deps shots
-	@TS_PLUGIN_DIR="Z:$(subst /,\\,$(abspath dist/x64))" tools/wine-run $(abspath $(X64))/wineprefix \
-		$(X64)/tests/slider/slider_picture.exe "Z:$(subst /,\\,$(SLIDER_PICTURE)).bmp" >/dev/null
+	@plugins=$$($(WINEPATH) "$(abspath dist/x64)") && picture=$$($(WINEPATH) "$(SLIDER_PICTURE).bmp") && \
+		TS_PLUGIN_DIR="$$plugins" tools/wine-run $(WINE_PREFIX) $(X64)/tests/slider/slider_picture.exe "$$picture" >/dev/null
 	convert $(SLIDER_PICTURE).bmp $(SLIDER_PICTURE).png
 	@echo "$(SLIDER_PICTURE).png"
 
 # Sliderra's configuration form over a theme folder of three bitmaps (not committed).
-SLIDERRA_DLL = Z:$(subst /,\\,$(abspath dist/x64))\\Sliderra.dll
 slider-config-screenshot: deps x64
 	@mkdir -p $(SHOTS)
-	tools/wine-shot $(SHOTS)/slider-config.png $(X64)/tests/slider/slider_config_show.exe "$(SLIDERRA_DLL)"
-	tools/wine-shot $(SHOTS)/slider-config-list.png $(X64)/tests/slider/slider_config_show.exe "$(SLIDERRA_DLL)" list
+	@dll=$$($(WINEPATH) "$(abspath dist/x64)/Sliderra.dll") && \
+	tools/wine-shot $(SHOTS)/slider-config.png $(X64)/tests/slider/slider_config_show.exe "$$dll" && \
+	tools/wine-shot $(SHOTS)/slider-config-list.png $(X64)/tests/slider/slider_config_show.exe "$$dll" list
 
 # Trashwatch's properties dialog, the same way.
-TRASHWATCH_DLL = Z:$(subst /,\\,$(abspath dist/x64))\\Trashwatch.dll
 watcher-screenshot: deps x64
 	@mkdir -p $(SHOTS)
-	tools/wine-shot $(SHOTS)/trashwatch-properties.png $(X64)/tests/recyclewatch/trashwatch_properties_show.exe "$(TRASHWATCH_DLL)"
+	@dll=$$($(WINEPATH) "$(abspath dist/x64)/Trashwatch.dll") && \
+	tools/wine-shot $(SHOTS)/trashwatch-properties.png $(X64)/tests/recyclewatch/trashwatch_properties_show.exe "$$dll"
 
 # The benchmark, not part of `make test` (its smoke run is): prints one table
 # and writes it to bench/results.md. Run it on a quiet machine.
 bench: deps build
-	@TS_PLUGIN_DIR="Z:$(subst /,\\,$(abspath dist/x64))" tools/wine-run $(abspath $(X64))/wineprefix \
-		$(X64)/bench/tsbench.exe --out "Z:$(subst /,\\,$(abspath bench/results.md))"
+	@plugins=$$($(WINEPATH) "$(abspath dist/x64)") && out=$$($(WINEPATH) "$(abspath bench/results.md)") && \
+		TS_PLUGIN_DIR="$$plugins" tools/wine-run $(WINE_PREFIX) $(X64)/bench/tsbench.exe --out "$$out"
 	@printf '\nWhere the bytes of each 32-bit DLL come from (its link map; zero-filled data takes no room):\n\n' >> bench/results.md
 	@tools/dll-split $(X86) dist/x86 | tee -a bench/results.md
 
@@ -215,7 +224,7 @@ soak: deps x64
 
 soak-x86: deps x86 vm-image
 	@$(MAKE) --no-print-directory x86-tests
-	@cmake -S . -B $(X86T) -DTS_SOAK_SEED="$(or $(SOAK_SEED),$(shell od -An -N4 -tu4 /dev/urandom | tr -d ' '))" >/dev/null
+	@cmake --preset x86-tests -DTS_SOAK_SEED="$(or $(SOAK_SEED),$(shell od -An -N4 -tu4 /dev/urandom | tr -d ' '))" >/dev/null
 	@status=0; tools/vm/run-suites $(X86T) -C soak -R '^soak_full_' || status=1; \
 		tools/soak x86 $(X86T) || status=1; exit $$status
 

@@ -1,5 +1,4 @@
-// Each group of figures adds its rows to the report; a plug-in that is not
-// there to load gets a row that says so.
+// Each group of figures adds its rows to the report.
 #pragma once
 
 #include "bench/Report.h"
@@ -16,9 +15,6 @@ void WatcherFigures(Report& report, const Effort& effort);
 void IdleFigures(Report& report, const Effort& effort);
 void MemoryFigures(Report& report, const Effort& effort, const std::string& x86Directory);
 
-// True when the 64-bit DLL is there to load.
-bool PluginBuilt(const char* name);
-Row NotBuilt(const std::string& figure, const char* plugin);
 // "same picture", or how many pixels of the two differ.
 std::string SamePicture(const testsupport::DibCanvas& drawn, const testsupport::DibCanvas& reference);
 

@@ -96,7 +96,6 @@ void CALLBACK FormTimer(HWND, UINT, UINT_PTR timer, DWORD) {
 
 Row SliderFormIdle(const Effort& effort, const CpuSpent& baseline) {
     const std::string figure = "Idle: open Sliderra form";
-    if (!PluginBuilt("Sliderra")) return NotBuilt(figure, "Sliderra");
     testsupport::PluginLibrary sliderra("Sliderra");
     slider::SliderSettings settings{};
     sliderra.defaults(nullptr, &settings);
@@ -135,7 +134,6 @@ Row SliderFormIdle(const Effort& effort, const CpuSpent& baseline) {
 Row WatcherFirstEntry(const Effort& effort) {
     const std::string figure =
         "Trashwatch first entry point (TSGetPluginInfo right after load), no object";
-    if (!PluginBuilt("Trashwatch")) return NotBuilt(figure, "Trashwatch");
     const int rounds = effort.smoke ? 2 : 15;
     std::vector<double> times;
     for (int round = 0; round < rounds; ++round) {
@@ -161,7 +159,6 @@ Row WatcherFirstEntry(const Effort& effort) {
 
 Row WatcherIdle(const Effort& effort, const CpuSpent& baseline) {
     const std::string figure = "Idle: Trashwatch loaded, no object";
-    if (!PluginBuilt("Trashwatch")) return NotBuilt(figure, "Trashwatch");
     testsupport::PluginLibrary watcher("Trashwatch");
     // Tesselon's first call; the watcher's thread starts running after it.
     int32_t size = 0, kind = 0;
@@ -232,10 +229,6 @@ double PerDraw(const MetersSpent& m) { return m.draws > 0 ? m.spent.process / m.
 
 void MetersIdle(Report& report, const Effort& effort) {
     const std::string figure = "Idle: ten Meterra CPU graphs at a 300 ms poll, each redraw answered";
-    if (!PluginBuilt("Meterra")) {
-        report.add(NotBuilt(figure, "Meterra"));
-        return;
-    }
     const std::string against =
         " against a program answering the same requests with the GDI floor picture, "
         "a PDH query and the memory status per draw";

@@ -7,8 +7,6 @@
 
 #include "tests/support/PluginLibrary.h"
 
-#include <windows.h>
-
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -17,21 +15,12 @@
 
 namespace bench {
 
-bool PluginBuilt(const char* name) {
-    const std::string path = testsupport::PluginDirectory() + "\\" + name + ".dll";
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 std::string SamePicture(const testsupport::DibCanvas& drawn, const testsupport::DibCanvas& reference) {
     int differing = 0;
     for (int y = 0; y < drawn.height(); ++y)
         for (int x = 0; x < drawn.width(); ++x)
             if (drawn.pixel(x, y) != reference.pixel(x, y)) ++differing;
     return differing == 0 ? "same picture" : "picture differs in " + std::to_string(differing) + " px";
-}
-
-Row NotBuilt(const std::string& figure, const char* plugin) {
-    return Row{figure, "-", "-", "-", "-", std::string("not measured: ") + plugin + ".dll not found"};
 }
 
 }  // namespace bench

@@ -38,10 +38,6 @@ Row AllocationRow(const std::string& figure, ImportCounter& counter, const std::
 
 void MeterAllocations(Report& report) {
     const std::string figure = "Meterra heap allocations in 1,000 draws (graph and bar in turn)";
-    if (!PluginBuilt("Meterra")) {
-        report.add(NotBuilt(figure, "Meterra"));
-        return;
-    }
     testsupport::PluginLibrary meterra("Meterra");
     ImportCounter counter(meterra.module());
     testsupport::DibCanvas canvas(60, 60);
@@ -67,10 +63,6 @@ void MeterAllocations(Report& report) {
 
 void SliderAllocations(Report& report) {
     const std::string figure = "Sliderra heap allocations in 1,000 draws (two theme bitmaps)";
-    if (!PluginBuilt("Sliderra")) {
-        report.add(NotBuilt(figure, "Sliderra"));
-        return;
-    }
     ThemeSetup theme;
     ObjectWindow window(ThemeSetup::kSliderWidth, ThemeSetup::kSliderHeight);
     testsupport::PluginLibrary sliderra("Sliderra");

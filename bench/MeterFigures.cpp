@@ -148,10 +148,6 @@ void RunCase(Report& report, const Effort& effort, testsupport::PluginLibrary& m
 }  // namespace
 
 void MeterDrawFigures(Report& report, const Effort& effort) {
-    if (!PluginBuilt("Meterra")) {
-        report.add(NotBuilt("Meterra TSDrawMsg", "Meterra"));
-        return;
-    }
     testsupport::PluginLibrary meterra("Meterra");
     const MeterCase cases[] = {
         {"Meterra TSDrawMsg, 60 x 60 filled graph + label", 60, 60, meter::STYLE_GRAPH, 1},

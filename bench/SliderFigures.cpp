@@ -195,11 +195,6 @@ double HookBatch(HookChain& chain, MouseMover& mover, bool empty, int moves) {
 }  // namespace
 
 void SliderFigures(Report& report, const Effort& effort) {
-    if (!PluginBuilt("Sliderra")) {
-        report.add(NotBuilt("Sliderra TSDrawMsg, two theme bitmaps", "Sliderra"));
-        report.add(NotBuilt("Sliderra mouse hook, per mouse message", "Sliderra"));
-        return;
-    }
     ThemeSetup theme;
     if (!theme.ready()) {
         report.add(Row{"Sliderra", "-", "-", "-", "-", "not measured: cannot set up the theme folder"});

@@ -1,6 +1,8 @@
 # ts_add_plugin(NAME CORE core-target DEF file.def SOURCES ...)
 # A plug-in is a static core (so unit tests can link its modules and seams)
 # plus a thin DLL of export trampolines, written to dist/<arch>/NAME.dll.
+# Both get the settings of every target of ours (ts_target_defaults) here,
+# so that no plug-in can be built without them.
 #
 # Every plug-in is built without exception support: nothing in it can throw
 # (no allocation through operator new, no library container or string; what
@@ -35,9 +37,11 @@ function(ts_add_plugin name)
     # The link map shows where the DLL's bytes come from (tools/dll-split)
     # and which runtime objects it pulls in (tools/check-dist).
     target_link_options(${name} PRIVATE -Wl,-Map,${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
+    ts_target_defaults(${P_CORE})
     ts_plugin_code(${P_CORE})
     ts_plugin_code(${name})
     target_link_options(${name} PRIVATE -Wl,--wrap=__cxa_throw -Wl,--wrap=__cxa_rethrow)
+    ts_target_defaults(${name})
 endfunction()
 
 # Compiles a target whose code goes into a plug-in DLL: without exceptions
