@@ -23,10 +23,11 @@ BUILD_JOBS := $(if $(filter command line environment,$(origin JOBS)),-j $(JOBS))
 
 all: build
 
-# Every package any goal here uses, in one apt-get run, so that no goal stops
-# half-way for one of its own (the screenshots, the checks, the test machine).
+# Every package the builds, the checks and the pictures use, in one apt-get
+# run, so that no goal stops half-way for one of its own. The test machine's
+# come with it (vm-image), as `make demo` has no use for an emulator.
 deps:
-	@tools/install-deps build checks shots vm
+	@tools/install-deps build checks shots
 
 build: deps x86 x64
 

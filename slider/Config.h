@@ -53,7 +53,7 @@ public:
     void RefreshGaugePaint();
 
     // What the form binds by name, to be checked against a layout.
-    const formkit::Bindings& bindings() const { return bindings_; }
+    const formkit::Bindings& BoundNames() const { return bindings_; }
 
     formkit::Control* Label1 = nullptr;
     formkit::Edit* Width = nullptr;

@@ -109,7 +109,7 @@ TEST_F(ConfigLayout, TheStoredLayoutAndTheFormBindTheSameNames) {
     ASSERT_TRUE(parsed.layout) << parsed.error;
     std::vector<std::unique_ptr<formkit::Control>> laidOut;  // outlive the fields set to them
     slider::TConfiguration form;
-    const formkit::Bindings& bound = form.bindings();
+    const formkit::Bindings& bound = form.BoundNames();
 
     std::set<std::string, std::less<>> handlersNamed;
     for (const auto& control : parsed.layout->controls) {
