@@ -113,7 +113,7 @@ part-check-dist: part-x86
 part-release: part-x86
 	$(PART) sh -c 'tools/release build dist/x86 dist && tools/release check dist/x86 $(RELEASE_ZIP)'
 part-tidy: part-x64
-	$(PART) tools/check-tidy $(X64)
+	$(PART) $(TIDY)
 part-x64-suites: part-x64 part-wine-prefix
 	$(PART) sh -c 'cd $(X64) && ctest --output-on-failure -j$(SUITE_JOBS)'
 # After the 64-bit suites: it draws through their Wine prefix and names a
@@ -131,12 +131,18 @@ format:
 	@tools/install-deps checks
 	tools/check-format --fix
 
-# clang-tidy (.clang-tidy) over the plug-ins, common/, host/ and deskhost/, with
-# the 64-bit build's compile commands; configuring is enough, no build needed.
+# clang-tidy (.clang-tidy, and one in each folder whose names take another
+# case) over the plug-ins, common/, host/ and deskhost/, with the 64-bit
+# build's compile commands; configuring is enough, no build needed. Tests and
+# the bench are left out: their suites hold them. run-clang-tidy fails when a
+# file has a finding or does not parse.
+TIDY_DIRS := slider|meter|recyclewatch|common|host|deskhost
+TIDY = run-clang-tidy -quiet -j $(JOBS) -p $(X64) -header-filter='^$(CURDIR)/($(TIDY_DIRS))/' \
+	$$(cat $(X64)/tidy-arguments) '^$(CURDIR)/($(TIDY_DIRS))/.*\.cpp$$'
 tidy:
 	@tools/install-deps build checks
 	@$(call CONFIGURE,x64)
-	tools/check-tidy $(X64)
+	$(TIDY)
 
 # The zip a user takes, standing alone (tools/release): the 32-bit DLLs, the readme
 # and the user's guide (text, and a page with its pictures), LICENSE, CHANGES.txt and
