@@ -52,12 +52,20 @@ int main(int argc, char** argv) {
     startup.cb = sizeof startup;
     startup.lpDesktop = name;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                        &startup, &process)) {
-        std::fprintf(stderr, "suite-desktop: cannot start %s (error %lu)\n", program.c_str(),
-                     GetLastError());
-        CloseDesktop(desktop);
-        return 2;
+    // Now and then, on a loaded machine, Wine fails to bring up a new process
+    // and says only ERROR_INTERNAL_ERROR; the program never ran, so that says
+    // nothing about it, and it gets one more start (as tools/wine-run gives
+    // Wine itself). Any other failure, or a second one, ends the run.
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                           &startup, &process))
+            break;
+        const DWORD error = GetLastError();
+        std::fprintf(stderr, "suite-desktop: cannot start %s (error %lu)\n", program.c_str(), error);
+        if (error != ERROR_INTERNAL_ERROR || attempt == 2) {
+            CloseDesktop(desktop);
+            return 2;
+        }
     }
     const common::UniqueHandle thread(process.hThread), child(process.hProcess);
     WaitForSingleObject(child.get(), INFINITE);
