@@ -20,17 +20,17 @@ namespace {
 using meter::MeterSettings;
 using testsupport::GuardedBlock;
 
-constexpr int kObjects = 8;
-constexpr unsigned kDialogOneIn = 5000;
+constexpr int kMeterObjects = 8;
+constexpr unsigned kMeterDialogOneIn = 5000;
 
 class MeterDriver : soak::DrawnObjects {
 public:
-    explicit MeterDriver(soak::Run& run) : DrawnObjects(run, kObjects, sizeof(MeterSettings)) {}
+    explicit MeterDriver(soak::Run& run) : DrawnObjects(run, kMeterObjects, sizeof(MeterSettings)) {}
 
     void calls() {
         plugin_ = std::make_unique<testsupport::InjectedPlugin>("Meterra");
         ASSERT_TRUE(plugin_->loaded());
-        for (int i = 0; i < kObjects; ++i) plausible(i);
+        for (int i = 0; i < kMeterObjects; ++i) plausible(i);
         // Wine fills caches of its own (window DCs) at the first dialogs.
         configure(1, true);
         run_.setStart();
@@ -86,7 +86,7 @@ private:
     }
 
     void step() {
-        const int id = 1 + static_cast<int>(run_.below(kObjects));
+        const int id = 1 + static_cast<int>(run_.below(kMeterObjects));
         GuardedBlock& block = blocks_[id - 1];
         host::HostObject o = object(id);
         switch (run_.below(12)) {
@@ -110,7 +110,7 @@ private:
         case 5:
         case 6: pump(); break;
         case 7:
-            if (run_.chance(kDialogOneIn / 12 + 1)) configure(id);
+            if (run_.chance(kMeterDialogOneIn / 12 + 1)) configure(id);
             break;
         default: run_.call("TSDrawMsg", id, [&] { return plugin_->drawMsg(&o, block.data()); }); break;
         }

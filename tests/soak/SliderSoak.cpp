@@ -19,13 +19,13 @@ namespace {
 using slider::SliderSettings;
 using testsupport::GuardedBlock;
 
-constexpr int kObjects = 6;
+constexpr int kSliderObjects = 6;
 constexpr unsigned kFormOneIn = 5000;
 constexpr unsigned kReloadOneIn = 20000;
 
 class SliderDriver : soak::DrawnObjects {
 public:
-    explicit SliderDriver(soak::Run& run) : DrawnObjects(run, kObjects, sizeof(SliderSettings)) {}
+    explicit SliderDriver(soak::Run& run) : DrawnObjects(run, kSliderObjects, sizeof(SliderSettings)) {}
     // Unloaded while the theme, the desk's windows and the host's folder are still there.
     ~SliderDriver() override { plugin_.reset(); }
 
@@ -112,7 +112,7 @@ private:
 
     void step() {
         if (!plugin_->loaded()) return;
-        const int id = 1 + static_cast<int>(run_.below(kObjects));
+        const int id = 1 + static_cast<int>(run_.below(kSliderObjects));
         GuardedBlock& block = blocks_[id - 1];
         host::HostObject o = object(id);
         traffic_.step(*plugin_, id, o, block);

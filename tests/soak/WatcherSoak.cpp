@@ -17,7 +17,7 @@ namespace {
 
 using recyclewatch::RecycleWatchSettings;
 
-constexpr unsigned kDialogOneIn = 2000;
+constexpr unsigned kWatcherDialogOneIn = 2000;
 constexpr int kMostItems = 40;
 
 class WatcherDriver {
@@ -42,7 +42,7 @@ public:
         hooks.dialogClosed = [this] { run_.injectionOn(); };
         // One in twelve steps is a dialog step.
         const trashwatchtest::TrafficPlan plan{
-            200, 20, kMostItems, kDialogOneIn / 12 + 1, {"0", "1", "1", "2"}};
+            200, 20, kMostItems, kWatcherDialogOneIn / 12 + 1, {"0", "1", "1", "2"}};
         {
             trashwatchtest::WatcherTraffic traffic(*trashwatch_, host_.handle(), trash_, run_.random,
                                                    plan, hooks);

@@ -17,6 +17,8 @@
 namespace {
 
 using formkittest::BitmapBytes;
+using formkittest::Store16;
+using formkittest::Store32;
 
 // Each pixel says where it is: red x, green y, blue 77.
 COLORREF Where(int x, int y) { return RGB(x, y, 77); }
@@ -64,31 +66,23 @@ TEST(Picture, AFailedLoadKeepsThePreviousImage) {
     EXPECT_TRUE(fresh.empty());
 }
 
-void Put32(std::string& s, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-void Put16(std::string& s, size_t at, uint16_t v) {
-    s[at] = static_cast<char>(v & 0xFF);
-    s[at + 1] = static_cast<char>(v >> 8);
-}
-
 // The forms a bitmap file takes besides 24 bits bottom-up.
 std::string TopDown32(int w, int h) {
     std::string s(54 + 4 * w * h, '\0');
     s[0] = 'B', s[1] = 'M';
-    Put32(s, 10, 54), Put32(s, 14, 40), Put32(s, 18, w), Put32(s, 22, static_cast<uint32_t>(-h));
-    Put16(s, 26, 1), Put16(s, 28, 32);
+    Store32(s, 10, 54), Store32(s, 14, 40), Store32(s, 18, w), Store32(s, 22, static_cast<uint32_t>(-h));
+    Store16(s, 26, 1), Store16(s, 28, 32);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) Put32(s, 54 + 4 * (y * w + x), (x << 16) | (y << 8) | 77);
+        for (int x = 0; x < w; ++x) Store32(s, 54 + 4 * (y * w + x), (x << 16) | (y << 8) | 77);
     return s;
 }
 std::string TwoColours8(int w, int h) {  // palette of 2, pixel index x % 2
     const int stride = (w + 3) & ~3;
     std::string s(54 + 8 + stride * h, '\0');
     s[0] = 'B', s[1] = 'M';
-    Put32(s, 10, 62), Put32(s, 14, 40), Put32(s, 18, w), Put32(s, 22, h);
-    Put16(s, 26, 1), Put16(s, 28, 8), Put32(s, 46, 2);
-    Put32(s, 54, 0x0000FF), Put32(s, 58, 0x00FF00);  // blue, green (BGRX)
+    Store32(s, 10, 62), Store32(s, 14, 40), Store32(s, 18, w), Store32(s, 22, h);
+    Store16(s, 26, 1), Store16(s, 28, 8), Store32(s, 46, 2);
+    Store32(s, 54, 0x0000FF), Store32(s, 58, 0x00FF00);  // blue, green (BGRX)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) s[62 + y * stride + x] = static_cast<char>(x % 2);
     return s;
@@ -96,9 +90,9 @@ std::string TwoColours8(int w, int h) {  // palette of 2, pixel index x % 2
 std::string Core24(int w, int h) {
     const std::string modern = BitmapBytes(w, h, Where);
     std::string s = modern.substr(0, 26) + modern.substr(54);
-    Put32(s, 10, 26), Put32(s, 14, 12), Put16(s, 18, static_cast<uint16_t>(w)),
-        Put16(s, 20, static_cast<uint16_t>(h));
-    Put16(s, 22, 1), Put16(s, 24, 24);
+    Store32(s, 10, 26), Store32(s, 14, 12), Store16(s, 18, static_cast<uint16_t>(w)),
+        Store16(s, 20, static_cast<uint16_t>(h));
+    Store16(s, 22, 1), Store16(s, 24, 24);
     return s;
 }
 
@@ -137,24 +131,24 @@ TEST(Picture, RefusesBitmapFilesWhoseSizesDoNotFit) {
         std::function<void(std::string&)> damage;
     } cases[] = {
         {"not BM", [](std::string& s) { s[1] = 'A'; }},
-        {"wider than its pixels", [](std::string& s) { Put32(s, 18, 0x7F7F); }},
-        {"taller than its pixels", [](std::string& s) { Put32(s, 22, 6); }},
-        {"huge width", [](std::string& s) { Put32(s, 18, 0x7FFFFFFF); }},
-        {"zero width", [](std::string& s) { Put32(s, 18, 0); }},
-        {"zero height", [](std::string& s) { Put32(s, 22, 0); }},
-        {"most negative height", [](std::string& s) { Put32(s, 22, 0x80000000u); }},
-        {"pixels beyond the end", [](std::string& s) { Put32(s, 10, 60); }},
-        {"offset beyond the end", [](std::string& s) { Put32(s, 10, 0xFFFFFFF0u); }},
-        {"header beyond the end", [](std::string& s) { Put32(s, 14, 0xFFFFFFF0u); }},
-        {"odd header size", [](std::string& s) { Put32(s, 14, 20); }},
-        {"two planes", [](std::string& s) { Put16(s, 26, 2); }},
-        {"seven bits", [](std::string& s) { Put16(s, 28, 7); }},
+        {"wider than its pixels", [](std::string& s) { Store32(s, 18, 0x7F7F); }},
+        {"taller than its pixels", [](std::string& s) { Store32(s, 22, 6); }},
+        {"huge width", [](std::string& s) { Store32(s, 18, 0x7FFFFFFF); }},
+        {"zero width", [](std::string& s) { Store32(s, 18, 0); }},
+        {"zero height", [](std::string& s) { Store32(s, 22, 0); }},
+        {"most negative height", [](std::string& s) { Store32(s, 22, 0x80000000u); }},
+        {"pixels beyond the end", [](std::string& s) { Store32(s, 10, 60); }},
+        {"offset beyond the end", [](std::string& s) { Store32(s, 10, 0xFFFFFFF0u); }},
+        {"header beyond the end", [](std::string& s) { Store32(s, 14, 0xFFFFFFF0u); }},
+        {"odd header size", [](std::string& s) { Store32(s, 14, 20); }},
+        {"two planes", [](std::string& s) { Store16(s, 26, 2); }},
+        {"seven bits", [](std::string& s) { Store16(s, 28, 7); }},
         {"run-length top-down",
          [](std::string& s) {
-             Put16(s, 28, 8), Put32(s, 30, BI_RLE8), Put32(s, 22, static_cast<uint32_t>(-5));
+             Store16(s, 28, 8), Store32(s, 30, BI_RLE8), Store32(s, 22, static_cast<uint32_t>(-5));
          }},
-        {"palette beyond the end", [](std::string& s) { Put16(s, 28, 8), Put32(s, 46, 200); }},
-        {"bit fields of 24 bits", [](std::string& s) { Put32(s, 30, BI_BITFIELDS); }},
+        {"palette beyond the end", [](std::string& s) { Store16(s, 28, 8), Store32(s, 46, 200); }},
+        {"bit fields of 24 bits", [](std::string& s) { Store32(s, 30, BI_BITFIELDS); }},
         {"cut in the pixels", [](std::string& s) { s.resize(s.size() - 1); }},
         {"cut in the header", [](std::string& s) { s.resize(30); }},
     };

@@ -19,15 +19,10 @@
 
 namespace {
 
-constexpr COLORREF kPalette[4] = {RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
+using formkittest::Store16;
+using formkittest::Store32;
 
-void Put32(std::string& s, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-void Put16(std::string& s, size_t at, uint16_t v) {
-    s[at] = static_cast<char>(v & 0xFF);
-    s[at + 1] = static_cast<char>(v >> 8);
-}
+constexpr COLORREF kPalette[4] = {RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
 
 // A bitmap file of the given bits and compression whose colour table starts
 // with the four colours above (the header claims colourCount, the table holds
@@ -37,13 +32,14 @@ std::string BitmapFile(int w, int h, int bits, uint32_t compression, const std::
     const uint32_t entries = std::min<uint32_t>(colourCount, 1u << bits);
     std::string s(54 + 4 * entries, '\0');
     s[0] = 'B', s[1] = 'M';
-    Put32(s, 10, static_cast<uint32_t>(s.size())), Put32(s, 14, 40), Put32(s, 18, w), Put32(s, 22, h);
-    Put16(s, 26, 1), Put16(s, 28, static_cast<uint16_t>(bits)), Put32(s, 30, compression);
-    Put32(s, 34, static_cast<uint32_t>(data.size())), Put32(s, 46, colourCount);
+    Store32(s, 10, static_cast<uint32_t>(s.size())), Store32(s, 14, 40), Store32(s, 18, w),
+        Store32(s, 22, h);
+    Store16(s, 26, 1), Store16(s, 28, static_cast<uint16_t>(bits)), Store32(s, 30, compression);
+    Store32(s, 34, static_cast<uint32_t>(data.size())), Store32(s, 46, colourCount);
     for (uint32_t i = 0; i < entries && i < 4; ++i)
-        Put32(s, 54 + 4 * i,
-              (GetRValue(kPalette[i]) << 16) | (GetGValue(kPalette[i]) << 8) | GetBValue(kPalette[i]));
-    Put32(s, 2, static_cast<uint32_t>(s.size() + data.size()));
+        Store32(s, 54 + 4 * i,
+                (GetRValue(kPalette[i]) << 16) | (GetGValue(kPalette[i]) << 8) | GetBValue(kPalette[i]));
+    Store32(s, 2, static_cast<uint32_t>(s.size() + data.size()));
     return s + data;
 }
 
@@ -287,7 +283,7 @@ TEST(RunLength, SurvivesRandomlyDamagedRuns) {
         for (char& byte : data) byte = static_cast<char>(random() % 4 == 0 ? 0 : random() % 12);
         std::string bytes =
             BitmapFile(1 + random() % 9, 1 + random() % 9, bits, bits == 8 ? BI_RLE8 : BI_RLE4, data);
-        if (random() % 3 == 0) Put32(bytes, 34, random());  // a size that lies
+        if (random() % 3 == 0) Store32(bytes, 34, random());  // a size that lies
         folder.write("fuzz.bmp", bytes);
         formkit::Picture picture;
         if (picture.loadFromFile(folder.path("fuzz.bmp"))) {

@@ -20,6 +20,14 @@ void Put16(std::string& out, uint16_t value) {
 
 }  // namespace
 
+void Store32(std::string& bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+void Store16(std::string& bytes, size_t at, uint16_t value) {
+    bytes[at] = static_cast<char>(value & 0xFF);
+    bytes[at + 1] = static_cast<char>(value >> 8);
+}
+
 TempFolder::TempFolder() {
     char base[MAX_PATH + 1];
     GetTempPathA(sizeof base, base);

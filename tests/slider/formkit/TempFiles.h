@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -25,5 +27,10 @@ private:
 
 // A 24-bit bottom-up bitmap file; pixel(x, y) gives each colour (0x00BBGGRR).
 std::string BitmapBytes(int width, int height, const std::function<COLORREF(int, int)>& pixel);
+
+// Overwrite a little-endian field of a file image in place: how the suites
+// give a bitmap file the header field they want to try.
+void Store32(std::string& bytes, size_t at, uint32_t value);
+void Store16(std::string& bytes, size_t at, uint16_t value);
 
 }  // namespace formkittest
