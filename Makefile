@@ -134,11 +134,10 @@ format:
 # clang-tidy (.clang-tidy, and one in each folder whose names take another
 # case) over the plug-ins, common/, host/ and deskhost/, with the 64-bit
 # build's compile commands; configuring is enough, no build needed. Tests and
-# the bench are left out: their suites hold them. run-clang-tidy fails when a
+# the bench are left out: their suites hold them. tools/tidy checks a folder's
+# files in one run (a fifth of the time of one run per file) and fails when a
 # file has a finding or does not parse.
-TIDY_DIRS := slider|meter|recyclewatch|common|host|deskhost
-TIDY = run-clang-tidy -quiet -j $(JOBS) -p $(X64) -header-filter='^$(CURDIR)/($(TIDY_DIRS))/' \
-	$$(cat $(X64)/tidy-arguments) '^$(CURDIR)/($(TIDY_DIRS))/.*\.cpp$$'
+TIDY = JOBS=$(JOBS) tools/tidy $(X64) $(CURDIR) slider meter recyclewatch common host deskhost
 tidy:
 	@tools/install-deps build checks
 	@$(call CONFIGURE,x64)

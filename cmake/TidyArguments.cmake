@@ -3,7 +3,7 @@
 # model, "12-posix") and would fall back to the build machine's /usr/include.
 # So clang is given the cross compiler's own search path, in its order, with
 # clang's built-in headers in place of GCC's; `make tidy` passes the
-# arguments written here to run-clang-tidy.
+# arguments written here to clang-tidy (tools/tidy).
 set(tidy_arguments -extra-arg=--target=${TOOLCHAIN_PREFIX} -extra-arg=-nostdlibinc)
 foreach(dir ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
     if(dir MATCHES "/c\\+\\+(/|$)")
