@@ -12,6 +12,16 @@ ts_vm_recipe() {
         | sha256sum | cut -d' ' -f1
 }
 
+# sha256sum's lines for FILES, hashed by OpenSSL, which uses the processor's
+# SHA instructions: 3 s of processor time for the 3 GB image, against 14 s.
+ts_vm_sums() {
+    local file sum
+    for file in "$@"; do
+        sum=$(openssl dgst -sha256 -r "$file") || return 1
+        echo "${sum%% *}  $file"
+    done
+}
+
 # A complete image has a manifest, written last, naming its recipe and the
 # checksum of every file. Anything else (an interrupted build, a file that
 # changed since) is not trusted. Checksumming 3 GB takes a while, so a
@@ -29,7 +39,10 @@ ts_vm_image_ok() {
     stamp=$(ts_vm_image_stamp) || return 1
     [ "$(cat "$TS_VM_IMAGE/VERIFIED" 2>/dev/null)" = "$stamp" ] && return 0
     rm -f "$TS_VM_IMAGE/VERIFIED"
-    (cd "$TS_VM_IMAGE" && grep -v '^recipe ' MANIFEST | sha256sum --check --status --strict) || return 1
+    local files sums
+    files=$(grep -v '^recipe ' "$TS_VM_IMAGE/MANIFEST" | awk '{ print $2 }')
+    sums=$(cd "$TS_VM_IMAGE" && ts_vm_sums $files) || return 1
+    [ "$sums" = "$(grep -v '^recipe ' "$TS_VM_IMAGE/MANIFEST")" ] || return 1
     echo "$stamp" >"$TS_VM_IMAGE/VERIFIED" 2>/dev/null || true
 }
 
