@@ -13,6 +13,8 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -177,47 +179,65 @@ struct ChildResult {
     bool ended = false;
 };
 
-// Runs a sibling program to its end, its output collected; this program is
-// itself a Wine program, so the child always finds the Wine server warm.
-ChildResult RunChild(const char* name, const char* arguments = "") {
-    ChildResult result;
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    common::UniqueHandle readEnd, writeEnd;
-    if (!CreatePipe(readEnd.put(), writeEnd.put(), &inherit, 0)) return result;
-    SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = writeEnd.get();
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    PROCESS_INFORMATION child{};
-    std::string commandLine = "\"" + SiblingPath(name) + "\" " + arguments;
-    const bool started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
-                                        nullptr, &startup, &child) != FALSE;
-    writeEnd.reset();
-    EXPECT_TRUE(started) << commandLine;
-    if (!started) return result;
-    const common::UniqueHandle process(child.hProcess), thread(child.hThread);
-    auto drain = [&] {
-        DWORD waiting = 0;
-        char chunk[256];
-        DWORD got = 0;
-        while (PeekNamedPipe(readEnd.get(), nullptr, 0, nullptr, &waiting, nullptr) && waiting > 0 &&
-               ReadFile(readEnd.get(), chunk, sizeof chunk, &got, nullptr) && got > 0)
-            result.output.append(chunk, got);
-    };
-    const std::string what = std::string(name) + " to end";
-    if (testsupport::WaitWithoutPumping(what.c_str(), [&] {
-            drain();
-            return WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0;
-        })) {
-        result.ended = true;
-        GetExitCodeProcess(process.get(), &result.exitCode);
-    } else {
-        TerminateProcess(process.get(), 98);
+// A sibling program started with its output on a pipe; finish() waits for
+// its end and collects the output. This program is itself a Wine program,
+// so the child always finds the Wine server warm. The children print a few
+// lines, well within what a pipe holds, so several can run before any is read.
+class Child {
+public:
+    explicit Child(const char* name, const char* arguments = "") : name_(name) {
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        common::UniqueHandle writeEnd;
+        if (!CreatePipe(readEnd_.put(), writeEnd.put(), &inherit, 0)) return;
+        SetHandleInformation(readEnd_.get(), HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = writeEnd.get();
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        PROCESS_INFORMATION child{};
+        std::string commandLine = "\"" + SiblingPath(name) + "\" " + arguments;
+        const bool started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                            nullptr, &startup, &child) != FALSE;
+        EXPECT_TRUE(started) << commandLine;
+        if (!started) return;
+        process_.reset(child.hProcess);
+        thread_.reset(child.hThread);
     }
-    drain();
-    return result;
+
+    ChildResult finish() {
+        ChildResult result;
+        if (!process_) return result;
+        auto drain = [&] {
+            DWORD waiting = 0;
+            char chunk[256];
+            DWORD got = 0;
+            while (PeekNamedPipe(readEnd_.get(), nullptr, 0, nullptr, &waiting, nullptr) &&
+                   waiting > 0 && ReadFile(readEnd_.get(), chunk, sizeof chunk, &got, nullptr) &&
+                   got > 0)
+                result.output.append(chunk, got);
+        };
+        const std::string what = name_ + " to end";
+        if (testsupport::WaitWithoutPumping(what.c_str(), [&] {
+                drain();
+                return WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0;
+            })) {
+            result.ended = true;
+            GetExitCodeProcess(process_.get(), &result.exitCode);
+        } else {
+            TerminateProcess(process_.get(), 98);
+        }
+        drain();
+        return result;
+    }
+
+private:
+    std::string name_;
+    common::UniqueHandle readEnd_, process_, thread_;
+};
+
+ChildResult RunChild(const char* name, const char* arguments = "") {
+    return Child(name, arguments).finish();
 }
 
 // At the end of the process the system has already ended the thread, and
@@ -237,11 +257,15 @@ TEST_F(Lifecycle, TheEndOfTheProcessDoesNotWaitForTheThreadTheSystemEnded) {
 // call. Such a load must start no thread: a thread ended at unload before it
 // ever ran took the whole 32-bit process down with it, silently. Several
 // scanning processes, since the failure came in about half of them. Never
-// shortened (TS_LOOP_SCALE): fewer could miss it.
+// shortened (TS_LOOP_SCALE): fewer could miss it. They run side by side, as
+// their time goes mostly on waits for the Wine server.
 TEST_F(Lifecycle, AScanningHostSurvivesLoadsAndUnloadsWithoutAnEntryPoint) {
-    const int runs = testsupport::ScaledCount(6);
-    for (int run = 1; run <= runs; ++run) {
-        const ChildResult child = RunChild("trashwatch_scan_child.exe");
+    constexpr int kRuns = 6;
+    std::vector<std::unique_ptr<Child>> children;
+    for (int run = 1; run <= kRuns; ++run)
+        children.push_back(std::make_unique<Child>("trashwatch_scan_child.exe"));
+    for (int run = 1; run <= kRuns; ++run) {
+        const ChildResult child = children[run - 1]->finish();
         const size_t lastLine = child.output.rfind("cycle");
         EXPECT_EQ(child.exitCode, 7u)
             << "scanning process " << run << " ended early; its last line: "
