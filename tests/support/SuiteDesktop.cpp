@@ -2,8 +2,17 @@
 // window name ("TSmain"), and FindWindow searches only the caller's desktop,
 // so suites that CTest runs side by side in one Wine prefix cannot see, or
 // post to, each other's host windows.
+//
+// A new desktop has no desktop window until Wine's explorer makes one. The
+// first program to need it starts explorer and waits 10 s; on a loaded
+// machine that runs out, and the program carries on under a bare stand-in
+// made by the Wine server, where its timers and posted messages never reach
+// its windows (a whole suite fails for want of them). So the desktop is
+// brought up here, under the suites' own generous limit, before the suite
+// starts.
 // usage: suite-desktop PROGRAM [ARGS...]; exits with the program's exit code.
 #include "common/Raii.h"
+#include "tests/support/Deadline.h"
 
 #include <windows.h>
 
@@ -30,6 +39,46 @@ std::string Quoted(const std::string& argument) {
     return quoted + "\"";
 }
 
+// Starts a program on the named desktop. Now and then, on a loaded machine,
+// Wine fails to bring up a new process and says only ERROR_INTERNAL_ERROR;
+// the program never ran, so that says nothing about it, and it gets one more
+// start (as tools/wine-run gives Wine itself). Any other failure, or a second
+// one, is reported.
+bool StartOn(char* desktop, const std::string& program, std::string commandLine, BOOL inherit,
+             PROCESS_INFORMATION& process) {
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.lpDesktop = desktop;
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, inherit, 0, nullptr,
+                           nullptr, &startup, &process))
+            return true;
+        const DWORD error = GetLastError();
+        std::fprintf(stderr, "suite-desktop: cannot start %s (error %lu)\n", program.c_str(), error);
+        if (error != ERROR_INTERNAL_ERROR || attempt == 2) return false;
+    }
+}
+
+// Starts the desktop's explorer, as Wine would, and waits until it waits for
+// input: by then it has made the desktop window, and it keeps it while the
+// desktop is open.
+bool BringUp(char* desktop) {
+    char windows[MAX_PATH];
+    const UINT length = GetWindowsDirectoryA(windows, sizeof windows);
+    if (length == 0 || length >= sizeof windows) return false;
+    const std::string explorer = std::string(windows) + "\\system32\\explorer.exe";
+    PROCESS_INFORMATION process{};
+    if (!StartOn(desktop, explorer, Quoted(explorer) + " /desktop", FALSE, process)) return false;
+    const common::UniqueHandle thread(process.hThread), shell(process.hProcess);
+    const DWORD limit = static_cast<DWORD>(testsupport::ScaledWait().count());
+    const DWORD idle = WaitForInputIdle(shell.get(), limit);
+    // Wine also answers 0 when the process has ended.
+    if (idle == 0 && WaitForSingleObject(shell.get(), 0) == WAIT_TIMEOUT) return true;
+    std::fprintf(stderr, "suite-desktop: the desktop's explorer %s within %lu ms\n",
+                 idle == WAIT_TIMEOUT ? "did not wait for input" : "ended or failed", limit);
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,24 +97,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "suite-desktop: cannot create a desktop (error %lu)\n", GetLastError());
         return 2;
     }
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    startup.lpDesktop = name;
+    if (!BringUp(name)) {
+        CloseDesktop(desktop);
+        return 2;
+    }
     PROCESS_INFORMATION process{};
-    // Now and then, on a loaded machine, Wine fails to bring up a new process
-    // and says only ERROR_INTERNAL_ERROR; the program never ran, so that says
-    // nothing about it, and it gets one more start (as tools/wine-run gives
-    // Wine itself). Any other failure, or a second one, ends the run.
-    for (int attempt = 1;; ++attempt) {
-        if (CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                           &startup, &process))
-            break;
-        const DWORD error = GetLastError();
-        std::fprintf(stderr, "suite-desktop: cannot start %s (error %lu)\n", program.c_str(), error);
-        if (error != ERROR_INTERNAL_ERROR || attempt == 2) {
-            CloseDesktop(desktop);
-            return 2;
-        }
+    if (!StartOn(name, program, commandLine, TRUE, process)) {
+        CloseDesktop(desktop);
+        return 2;
     }
     const common::UniqueHandle thread(process.hThread), child(process.hProcess);
     WaitForSingleObject(child.get(), INFINITE);
