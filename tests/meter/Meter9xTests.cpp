@@ -300,25 +300,42 @@ TEST_F(Meter9x, StatisticKeysAreReleasedWithTheLastCpuMeter) {
 // Wine's GDI table runs out after about 65,000 leaked objects, so a draw that
 // leaked one object per call would have lost its picture long before the end.
 // Never shortened (TS_LOOP_SCALE): fewer draws could not run the table out.
+// The 70,000 draws are of memory meters, which draw with the same objects: a
+// CPU sample here is a registry read, a round trip to the Wine server that
+// costs the 32-bit test machine twice the draw itself and has nothing to do
+// with GDI. The picture after them is checked on CPU meters, whose sample
+// the test sets.
 TEST_F(Meter9x, StillDrawsRightAfterSeventyThousandDraws) {
     testsupport::DibCanvas canvas(60, 60);
+    {
+        MeterSettings graph = cpuMeter(1), bar = cpuMeter(3);
+        graph.monitor = bar.monitor = meter::MONITOR_MEMORY;
+        bar.showLabel = 1;
+        host::HostObject graphObject = canvas.object(1), barObject = canvas.object(2);
+        meterra->init(&graphObject, &graph);
+        meterra->init(&barObject, &bar);
+        constexpr int draws = 70000;
+        for (int i = 0; i < draws / 2; ++i) {
+            meterra->drawMsg(&graphObject, &graph);
+            meterra->drawMsg(&barObject, &bar);
+        }
+        meterra->uninit(&graphObject, &graph);
+        meterra->uninit(&barObject, &bar);
+    }
     MeterSettings graph = cpuMeter(1), bar = cpuMeter(3);
     bar.showLabel = 1;
-    host::HostObject graphObject = canvas.object(1), barObject = canvas.object(2);
+    host::HostObject graphObject = canvas.object(3), barObject = canvas.object(4);
     meterra->init(&graphObject, &graph);
     meterra->init(&barObject, &bar);
     SetCpuUsage(50);
-    constexpr int draws = 70000;
-    for (int i = 0; i < draws / 2; ++i) {
-        meterra->drawMsg(&graphObject, &graph);
-        meterra->drawMsg(&barObject, &bar);
-    }
     canvas.fill(RGB(1, 2, 3));
     meterra->drawMsg(&barObject, &bar);
     EXPECT_EQ(canvas.count(RGB(1, 2, 3)), 0) << "background brush still created";
     EXPECT_EQ(canvas.count(kBack, 0, 0, 60, 20), 20 * 60);
     EXPECT_GT(canvas.count(kMeter, 0, 30, 60, 60), 25 * 60) << "bar brush still created";
     EXPECT_GT(canvas.count(kLabel), 0) << "label still drawn";
+    // A whole ring of samples of 50 puts the graph's line across the middle.
+    for (int i = 0; i < graph.width; ++i) meterra->drawMsg(&graphObject, &graph);
     canvas.fill(RGB(1, 2, 3));
     meterra->drawMsg(&graphObject, &graph);
     for (int x = 1; x < 59; ++x) EXPECT_EQ(canvas.pixel(x, 30), kMeter) << "graph pen, x " << x;
