@@ -47,14 +47,8 @@ ts_vm_image_ok() {
 }
 
 # qemu-system-i386 with the settings the guest needs: software emulation on
-# TS_VM_PROCESSORS threads, and no SMAP (with it QEMU 7.2 faults Wine on
-# user-mode iret). Three processors by default, one more than the machines we
-# run on have: the suites' time goes on wake-ups between a program and the Wine
-# server on two processors, and while another program keeps the host busy a
-# processor that was woken waits for the host. Measured on two host cores,
-# the suites take 368 s against 282 s on a quiet host, but 692 s against
-# 843 s beside two busy loops, where two processors also spend 767 s of
-# processor time against 497 s. The guest runs nothing but our own tests and is
+# TS_VM_PROCESSORS threads (default 2), and no SMAP (with it QEMU 7.2 faults
+# Wine on user-mode iret). The guest runs nothing but our own tests and is
 # thrown away after, so its kernel leaves out the side-channel defences that
 # cost every system call (the suites: 275 s without them against 285 s).
 # The whole run is bounded: a guest that hangs is stopped after SECONDS.
@@ -62,7 +56,7 @@ ts_vm_image_ok() {
 ts_vm_qemu() {
     local seconds=$1 image=$2 console=$3; shift 3
     timeout --foreground --kill-after=10 "$seconds" qemu-system-i386 -accel tcg,thread=multi \
-        -smp "${TS_VM_PROCESSORS:-3}" -cpu max,-smap -m 2048 \
+        -smp "${TS_VM_PROCESSORS:-2}" -cpu max,-smap -m 2048 \
         -kernel "$image/vmlinuz" -initrd "$image/initrd.img" \
         -append "root=/dev/vda rw console=ttyS0 init=/sbin/ts-init quiet mitigations=off" \
         -drive "file=$image/root.img,if=virtio,format=raw" \
