@@ -21,6 +21,11 @@
 
 namespace {
 
+struct CloseDesktopHandle {
+    void operator()(HDESK h) const { CloseDesktop(h); }
+};
+using UniqueDesktop = common::UniqueAny<HDESK, CloseDesktopHandle>;
+
 // CTest passes the suite as a Unix path; Wine maps the Unix root to Z:.
 std::string WindowsPath(std::string path) {
     if (!path.empty() && path[0] == '/') path = "Z:" + path;
@@ -92,25 +97,17 @@ int main(int argc, char** argv) {
 
     char name[64];
     std::snprintf(name, sizeof name, "suite-%lu-%lu", GetCurrentProcessId(), GetTickCount());
-    HDESK desktop = CreateDesktopA(name, nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+    const UniqueDesktop desktop(CreateDesktopA(name, nullptr, nullptr, 0, GENERIC_ALL, nullptr));
     if (!desktop) {
         std::fprintf(stderr, "suite-desktop: cannot create a desktop (error %lu)\n", GetLastError());
         return 2;
     }
-    if (!BringUp(name)) {
-        CloseDesktop(desktop);
-        return 2;
-    }
     PROCESS_INFORMATION process{};
-    if (!StartOn(name, program, commandLine, TRUE, process)) {
-        CloseDesktop(desktop);
-        return 2;
-    }
+    if (!BringUp(name) || !StartOn(name, program, commandLine, TRUE, process)) return 2;
     const common::UniqueHandle thread(process.hThread), child(process.hProcess);
     WaitForSingleObject(child.get(), INFINITE);
     DWORD exitCode = 2;
     GetExitCodeProcess(child.get(), &exitCode);
-    CloseDesktop(desktop);
     // A suite that fails says so itself; one that ends before it prints (a
     // crash at start, an exception code) would otherwise leave no trace.
     if (exitCode != 0)

@@ -48,9 +48,9 @@ ts_vm_image_ok() {
 
 # qemu-system-i386 with the settings the guest needs: software emulation on
 # TS_VM_PROCESSORS threads (default 2), and no SMAP (with it QEMU 7.2 faults
-# Wine on user-mode iret). The guest runs nothing but our own tests and is
-# thrown away after, so its kernel leaves out the side-channel defences that
-# cost every system call (the suites: 275 s without them against 285 s).
+# Wine on user-mode iret). The guest runs nothing but our own tests, so its
+# kernel leaves out the side-channel defences that cost every system call
+# (the suites: 275 s without them against 285 s).
 # The whole run is bounded: a guest that hangs is stopped after SECONDS.
 # usage: ts_vm_qemu SECONDS IMAGE-DIR CONSOLE-LOG QEMU-ARGS...
 ts_vm_qemu() {
