@@ -47,7 +47,7 @@ ts_vm_image_ok() {
 }
 
 # qemu-system-i386 with the settings the guest needs: software emulation on
-# TS_VM_PROCESSORS threads (default 2), and no SMAP (with it QEMU 7.2 faults
+# TS_VM_PROCESSORS threads (default 1), and no SMAP (with it QEMU 7.2 faults
 # Wine on user-mode iret). The guest runs nothing but our own tests, so its
 # kernel leaves out the side-channel defences that cost every system call
 # (the suites: 275 s without them against 285 s).
@@ -56,7 +56,7 @@ ts_vm_image_ok() {
 ts_vm_qemu() {
     local seconds=$1 image=$2 console=$3; shift 3
     timeout --foreground --kill-after=10 "$seconds" qemu-system-i386 -accel tcg,thread=multi \
-        -smp "${TS_VM_PROCESSORS:-2}" -cpu max,-smap -m 2048 \
+        -smp "${TS_VM_PROCESSORS:-1}" -cpu max,-smap -m 2048 \
         -kernel "$image/vmlinuz" -initrd "$image/initrd.img" \
         -append "root=/dev/vda rw console=ttyS0 init=/sbin/ts-init quiet mitigations=off" \
         -drive "file=$image/root.img,if=virtio,format=raw" \
