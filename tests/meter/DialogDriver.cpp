@@ -91,8 +91,12 @@ HWND WaitForWindow(DWORD thread, const std::string& caption, HWND owner) {
 bool WaitUntil(const char* what, const std::function<bool()>& done) {
     bool met = false;
     testsupport::WaitWithoutPumping(what, [&] {
+        // The return read first: a condition read after it is the one the call
+        // left (a dialog is destroyed before its call returns), where one read
+        // before it may be from just before the end.
+        const bool returned = CallReturned();
         met = done();
-        return met || CallReturned();
+        return met || returned;
     });
     return met;
 }
