@@ -84,9 +84,20 @@ bool BringUp(char* desktop) {
     return false;
 }
 
+// First of all: tools/wine-run takes a failure with this file missing for
+// Wine's own, ended before the launcher ran.
+void MarkStarted() {
+    char path[MAX_PATH];
+    const DWORD length = GetEnvironmentVariableA("TS_STARTED_FILE", path, sizeof path);
+    if (length == 0 || length >= sizeof path) return;
+    const common::UniqueFile mark(CreateFileA(WindowsPath(path).c_str(), GENERIC_WRITE, 0, nullptr,
+                                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    MarkStarted();
     if (argc < 2) {
         std::fprintf(stderr, "usage: suite-desktop PROGRAM [ARGS...]\n");
         return 2;
