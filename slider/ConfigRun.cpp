@@ -41,8 +41,13 @@ void WriteChoices(const TConfiguration& form, host::HostObject& object, SliderSe
     // Each number is read from its edit anew; the first that does not
     // convert ends the four writes, keeping those made before it.
     [&] {
-        const auto width = [&] { return TryParseInt32(form.Width->text()); };
-        const auto height = [&] { return TryParseInt32(form.Height->text()); };
+        const auto number = [](const formkit::Control& edit) -> std::optional<int32_t> {
+            const formkit::WholeText text = edit.text();
+            if (!text.whole()) return std::nullopt;
+            return TryParseInt32(text.view());
+        };
+        const auto width = [&] { return number(*form.Width); };
+        const auto height = [&] { return number(*form.Height); };
         auto value = width();
         if (!value) return;
         settings.width = static_cast<uint16_t>(*value);

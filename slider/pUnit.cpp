@@ -1,5 +1,6 @@
 #include "slider/pUnit.h"
 
+#include "common/HeapObject.h"
 #include "common/Raii.h"
 
 #include <cstring>
@@ -42,21 +43,27 @@ common::PathText ReadHostDirectory() {
     common::UniqueHKey key;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, kHostKey, 0, KEY_READ, key.put()) != ERROR_SUCCESS)
         return directory;
-    // One byte more than a path holds: a value that fills it has no room
-    // left for the rest of a theme file's path either.
-    char bytes[MAX_PATH + 1];
-    DWORD size = sizeof bytes;
-    const LONG status = RegQueryValueExA(key.get(), kDirectoryValue, nullptr, nullptr,
-                                         reinterpret_cast<BYTE*>(bytes), &size);
-    if (status == ERROR_MORE_DATA) {
-        directory.markCut();
-        return directory;
+    // The value is read whole, whatever its length: the directory ends at its
+    // first NUL, and what follows (more strings of a multi-string value, any
+    // bytes) may be far longer than a path. Only the directory itself meets
+    // the path limit. The size is asked again if the value grew in between.
+    common::HeapArray<char> bytes;
+    DWORD size = 0;
+    LONG status = ERROR_MORE_DATA;
+    for (int attempt = 0; attempt < 3 && status == ERROR_MORE_DATA; ++attempt) {
+        size = 0;
+        if (RegQueryValueExA(key.get(), kDirectoryValue, nullptr, nullptr, nullptr, &size) !=
+                ERROR_SUCCESS ||
+            !bytes.allocate(size + 1) || bytes.empty())
+            return directory;
+        status = RegQueryValueExA(key.get(), kDirectoryValue, nullptr, nullptr,
+                                  reinterpret_cast<BYTE*>(bytes.data()), &size);
     }
     if (status != ERROR_SUCCESS) return directory;
-    if (size > sizeof bytes) size = sizeof bytes;
-    const void* nul = std::memchr(bytes, '\0', size);
+    if (size > bytes.size()) size = static_cast<DWORD>(bytes.size());
+    const void* nul = size > 0 ? std::memchr(bytes.data(), '\0', size) : nullptr;
     directory.append(std::string_view(
-        bytes, nul ? static_cast<size_t>(static_cast<const char*>(nul) - bytes) : size));
+        bytes.data(), nul ? static_cast<size_t>(static_cast<const char*>(nul) - bytes.data()) : size));
     return directory;
 }
 

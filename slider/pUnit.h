@@ -27,8 +27,8 @@ WaveOutApi SystemWaveOutApi();
 constexpr int32_t kNoDevice = -1;
 
 // Read once when the library loads; empty when the registry holds no value.
-// A value longer than a path can be is kept cut (not whole()), and no theme
-// file is then found.
+// The value is read whole and ends at its first NUL; a directory longer than
+// a path can be is kept cut (not whole()), and no theme file is then found.
 extern common::PathText hostDirectory;
 
 common::PathText ReadHostDirectory();

@@ -5,15 +5,28 @@
 
 namespace formkit {
 
-WindowText Control::text() const {
-    WindowText text;
-    const int length = GetWindowTextLengthA(window_);
-    if (length <= 0) return text;
-    const int copied = GetWindowTextA(window_, text.data(), static_cast<int>(text.capacity()) + 1);
-    text.setLength(copied > 0 ? static_cast<size_t>(copied) : 0);
-    // The length is read first: a longer text is known as cut even though
-    // the copy itself stops quietly at the room.
-    if (static_cast<size_t>(length) > text.capacity()) text.markCut();
+void WholeText::read(HWND window) {
+    heap_.allocate(0);
+    length_ = 0;
+    whole_ = true;
+    const int length = GetWindowTextLengthA(window);
+    if (length <= 0) return;
+    char* chars = room_;
+    if (static_cast<std::size_t>(length) >= sizeof room_) {
+        if (!heap_.allocate(static_cast<std::size_t>(length) + 1)) {
+            whole_ = false;
+            return;
+        }
+        chars = heap_.data();
+    }
+    const int copied = GetWindowTextA(window, chars, length + 1);
+    // The length may overstate what is copied (double-byte text), never understate it.
+    length_ = copied > 0 && copied <= length ? static_cast<std::size_t>(copied) : 0;
+}
+
+WholeText Control::text() const {
+    WholeText text;
+    text.read(window_);
     return text;
 }
 

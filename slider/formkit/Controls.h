@@ -3,6 +3,7 @@
 // by handler name when it builds itself.
 #pragma once
 
+#include "common/HeapObject.h"
 #include "common/PathText.h"
 #include "slider/formkit/Layout.h"
 
@@ -17,9 +18,40 @@ namespace formkit {
 class Canvas;
 class Control;
 
-// A control's text as read back: the form's texts are short, and an entry
-// of a list is a file name, bounded by the path limit.
+// An entry of a list as read back: the entries are file names the theme
+// folder's search gave, bounded by the path limit.
 using WindowText = common::PathText;
+
+// A control's own text, read whole however long it is: a user can paste
+// thousands of characters into an edit, and a number with hundreds of
+// leading zeros is still that number. A text that fits the room in place
+// costs no allocation; a longer one is not whole() only when there was no
+// memory for it.
+class WholeText {
+public:
+    void read(HWND window);
+    bool whole() const { return whole_; }
+    std::string_view view() const {
+        return std::string_view(heap_.empty() ? room_ : heap_.data(), length_);
+    }
+    operator std::string_view() const { return view(); }  // NOLINT(google-explicit-constructor)
+    friend bool operator==(const WholeText& a, std::string_view b) { return a.view() == b; }
+    friend bool operator==(const WholeText& a, const char* b) { return a.view() == b; }
+    friend bool operator!=(const WholeText& a, std::string_view b) { return !(a == b); }
+    // Any stream that takes a string_view (a test's message); the DLLs,
+    // which have none, never instantiate it.
+    template <typename Stream>
+    friend Stream& operator<<(Stream& out, const WholeText& text) {
+        out << text.view();
+        return out;
+    }
+
+private:
+    char room_[64] = {};
+    common::HeapArray<char> heap_;
+    std::size_t length_ = 0;
+    bool whole_ = true;
+};
 
 enum class CloseAction { None, Hide };
 
@@ -81,8 +113,7 @@ public:
     int id() const { return id_; }
     HWND handle() const { return window_; }
 
-    // Cut (and so not whole()) when the window holds more than the room.
-    WindowText text() const;
+    WholeText text() const;
     void setText(const char* text);
     int clientWidth() const;
     int clientHeight() const;

@@ -143,6 +143,10 @@ TEST_F(ConfigForm, SetWritesTheChoicesAndTouchesNoOtherByte) {
     EXPECT_EQ(object.tag, 2);
 }
 
+const std::string kZerosThenLetters = std::string(259, '0') + "abc";
+const std::string kZerosThenFifty = std::string(280, '0') + "50";
+const std::string kZerosThenTooLarge = "-" + std::string(5000, '0') + "2147483649";
+
 TEST_F(ConfigForm, NumbersAreWrittenUntilTheFirstThatDoesNotConvert) {
     const struct {
         const char* width;
@@ -161,6 +165,12 @@ TEST_F(ConfigForm, NumbersAreWrittenUntilTheFirstThatDoesNotConvert) {
         {"12a", "5", true, 50, 100, kUntouched, kUntouched},
         {"-5", "+6", true, 0xFFFB, 6, -5, 6},
         {" 5", "6", true, 50, 100, kUntouched, kUntouched},
+        // Longer than any fixed room the form could read into: every
+        // character counts, leading zeros never count against the range.
+        {kZerosThenLetters.c_str(), "30", true, 50, 100, kUntouched, kUntouched},
+        {kZerosThenFifty.c_str(), "7", true, 50, 7, 50, 7},
+        {kZerosThenTooLarge.c_str(), "7", true, 50, 100, kUntouched, kUntouched},
+        {"30", kZerosThenLetters.c_str(), true, 30, 100, kUntouched, kUntouched},
     };
     theme->writeSolidBitmap("b.bmp", 2, 2, RGB(0, 0, 0));
     for (const auto& c : cases) {
@@ -179,7 +189,12 @@ TEST_F(ConfigForm, NumbersAreWrittenUntilTheFirstThatDoesNotConvert) {
             form.pick("TextCombo", 1);
             form.click("Button1");
         });
-        const std::string which = std::string(c.width) + " x " + c.height;
+        const auto shown = [](const std::string& text) {
+            return text.size() <= 16 ? text
+                                     : std::to_string(text.size()) + " characters ending in " +
+                                           text.substr(text.size() - 10);
+        };
+        const std::string which = shown(c.width) + " x " + shown(c.height);
         EXPECT_EQ(settings.width, c.settingsWidth) << which;
         EXPECT_EQ(settings.height, c.settingsHeight) << which;
         EXPECT_EQ(object.width, c.objectWidth) << which;
@@ -188,6 +203,34 @@ TEST_F(ConfigForm, NumbersAreWrittenUntilTheFirstThatDoesNotConvert) {
         EXPECT_EQ(settings.sliderType, 0) << which;
         EXPECT_EQ(StoredName(settings.backBitmap), "b.bmp") << which;
         EXPECT_EQ(settings.backColor, kBack) << which;
+    }
+}
+
+// The directory ends at the value's first NUL, however much follows it and
+// whatever the value's type: the theme folder is still listed.
+TEST_F(ConfigForm, TheThemeFolderIsListedWhateverFollowsTheDirectoryInItsValue) {
+    theme->writeSolidBitmap("listed.bmp", 2, 2, RGB(0, 0, 0));
+    const struct {
+        const char* what;
+        std::string bytes;
+        DWORD type;
+    } values[] = {
+        {"a NUL and 400 bytes", theme->root() + '\0' + std::string(400, 'x'), REG_SZ},
+        {"a multi-string whose second string is long",
+         theme->root() + '\0' + std::string(2000, 'y') + '\0', REG_MULTI_SZ},
+        {"binary bytes after the NUL", theme->root() + '\0' + std::string(70000, '\xFF'), REG_BINARY},
+    };
+    for (const auto& value : values) {
+        sliderra.reset();
+        directory.reset();
+        directory = std::make_unique<slidertest::HostDirectoryValue>(value.bytes, value.type);
+        load();
+        std::vector<std::string> listed;
+        configure([&](FormView& form) {
+            listed = form.entries("TextCombo");
+            form.click("Button2");
+        });
+        EXPECT_EQ(listed, (std::vector<std::string>{slider::kNoBitmap, "listed.bmp"})) << value.what;
     }
 }
 

@@ -18,6 +18,7 @@ TEST(ReadHostDirectory, ReadsTheWholeValueUpToItsFirstNul) {
     const std::pair<std::string, std::string> cases[] = {
         {longest, longest},
         {std::string("C:\\Tesselon\0trailing bytes", 26), "C:\\Tesselon"},
+        {std::string("C:\\Tesselon\0", 12) + std::string(400, 'z'), "C:\\Tesselon"},
         {"C:\\Tesselon\\", "C:\\Tesselon\\"},
         {"", ""},
     };

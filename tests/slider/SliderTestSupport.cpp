@@ -122,9 +122,9 @@ void WriteBitmapFile(const std::string& path, int width, int height,
         .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
 }
 
-HostDirectoryValue::HostDirectoryValue(const std::string& bytes) {
+HostDirectoryValue::HostDirectoryValue(const std::string& bytes, DWORD type) {
     const common::UniqueHKey key = CreateHostKey();
-    RegSetValueExA(key.get(), "Directory", 0, REG_SZ, reinterpret_cast<const BYTE*>(bytes.data()),
+    RegSetValueExA(key.get(), "Directory", 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
                    static_cast<DWORD>(bytes.size() + 1));
 }
 

@@ -41,11 +41,12 @@ private:
 void WriteBitmapFile(const std::string& path, int width, int height,
                      const std::function<COLORREF(int, int)>& pixel);
 
-// HKCU\Software\Halvane\Tesselon, value "Directory": set (bytes as given, so
-// a NUL inside is stored) or removed; the key is deleted again at the end.
+// HKCU\Software\Halvane\Tesselon, value "Directory": set (bytes as given and
+// a NUL, so a NUL inside is stored) or removed; the key is deleted again at
+// the end.
 class HostDirectoryValue {
 public:
-    explicit HostDirectoryValue(const std::string& bytes);
+    explicit HostDirectoryValue(const std::string& bytes, DWORD type = REG_SZ);
     HostDirectoryValue();  // the key exists, the value does not
     ~HostDirectoryValue();
     HostDirectoryValue(const HostDirectoryValue&) = delete;
