@@ -281,6 +281,23 @@ TEST_F(ConfigForm, StoredNamesAreMatchedIgnoringTheCaseOfAsciiLetters) {
     }
 }
 
+// The longest name a theme file can have (its path at the system's limit)
+// is read back from the list whole, far past any room a short text gets.
+TEST_F(ConfigForm, TheLongestFileNameIsListedWholeAndStoredToThirtyCharacters) {
+    const std::string folder = theme->themePath("");
+    ASSERT_LT(folder.size() + 40, static_cast<size_t>(MAX_PATH)) << folder;
+    const std::string longest = std::string(MAX_PATH - 1 - folder.size() - 4, 'n') + ".bmp";
+    theme->writeSolidBitmap(longest, 2, 2, RGB(0, 0, 0));
+    int index = -1;
+    configure([&](FormView& form) {
+        index = indexOf(form, "GaugeCombo", longest);
+        form.pick("GaugeCombo", index);
+        form.click("Button1");
+    });
+    EXPECT_GT(index, 0) << longest.size() << " characters not listed whole";
+    EXPECT_EQ(StoredName(settings.thumbBitmap), longest.substr(0, 30));
+}
+
 TEST_F(ConfigForm, NamesAreStoredToThirtyCharacters) {
     const std::string long35 = "abcdefghijklmnopqrstuvwxyz01234.bmp";
     const std::string exact30 = "abcdefghijklmnopqrstuvwxyz.bmp";
