@@ -25,6 +25,16 @@ void Refresh(const formkit::ComboBox& list, formkit::Picture& picture) {
     if (const auto path = SelectedFile(list)) picture.loadFromFile(*path);
 }
 
+// A preview box of the given size: the picture centred and cut at the box's
+// edges when drawPicture is set, then a one-pixel black frame over it.
+void DrawPreview(formkit::Canvas& canvas, int boxWidth, int boxHeight, const formkit::Picture& picture,
+                 bool drawPicture) {
+    if (drawPicture)
+        canvas.draw(boxWidth / 2 - picture.width() / 2, boxHeight / 2 - picture.height() / 2, picture);
+    canvas.setBrushColor(RGB(0, 0, 0));
+    canvas.frameRect(RECT{0, 0, boxWidth, boxHeight});
+}
+
 void PaintPreview(formkit::PaintBox& box, const formkit::ComboBox& list,
                   const formkit::Picture& picture) {
     if (box.canvas() == nullptr) return;

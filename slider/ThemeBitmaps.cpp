@@ -7,16 +7,6 @@ namespace slider {
 
 namespace {
 
-// ASCII only: a locale's case rules (a dotless i, say) must not decide
-// whether a name opens a device.
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    const auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i])) return false;
-    return true;
-}
-
 std::string_view WithoutTrailingDotsAndSpaces(std::string_view name) {
     while (!name.empty() && (name.back() == ' ' || name.back() == '.')) name.remove_suffix(1);
     return name;
@@ -63,6 +53,30 @@ common::UniqueBitmap LoadThemeBitmap(std::string_view name) {
     // Theme files are outside input: a header that claims more pixels than
     // the file holds must not be read past its end (some LoadImage versions do).
     return formkit::ReadBitmapFile(*path);
+}
+
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    const auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (fold(a[i]) != fold(b[i])) return false;
+    return true;
+}
+
+ThemeBitmapSearch::ThemeBitmapSearch(std::string_view themeFolder) {
+    common::PathText pattern(themeFolder);
+    pattern.append("*.bmp");
+    if (!pattern.whole()) return;
+    search_.reset(FindFirstFileA(pattern.c_str(), &found_));
+    pending_ = static_cast<bool>(search_);
+}
+
+const char* ThemeBitmapSearch::Next() {
+    if (!pending_) {
+        if (!search_ || !FindNextFileA(search_.get(), &found_)) return nullptr;
+    }
+    pending_ = false;
+    return found_.cFileName;
 }
 
 SIZE BitmapSize(HBITMAP bitmap) {

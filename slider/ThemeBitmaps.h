@@ -27,4 +27,35 @@ common::UniqueBitmap LoadThemeBitmap(std::string_view name);
 
 SIZE BitmapSize(HBITMAP bitmap);
 
+// Equal once a to z are upper-cased in both; every other byte compares as it
+// is. ASCII only: a locale's case rules (a dotless i, say) must not decide
+// whether a name opens a device or which listed file a stored name matches.
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+
+// Calls found(name) for every name the file system finds for
+// THEMEFOLDER\*.bmp, in its order, whatever the entry's attributes (a
+// directory so named included). A folder whose pattern is beyond the path
+// limit lists nothing.
+template <typename Found>
+void ListThemeBitmaps(std::string_view themeFolder, Found&& found);
+
+// The search behind ListThemeBitmaps, one name at a time.
+class ThemeBitmapSearch {
+public:
+    explicit ThemeBitmapSearch(std::string_view themeFolder);
+    // The next name, or null once there is none.
+    const char* Next();
+
+private:
+    common::UniqueFind search_;
+    WIN32_FIND_DATAA found_{};
+    bool pending_ = false;
+};
+
+template <typename Found>
+void ListThemeBitmaps(std::string_view themeFolder, Found&& found) {
+    ThemeBitmapSearch search(themeFolder);
+    while (const char* name = search.Next()) found(name);
+}
+
 }  // namespace slider
