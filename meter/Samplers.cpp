@@ -37,6 +37,29 @@ using PdhCloseQueryFn = PDH_STATUS(WINAPI*)(PDH_HQUERY);
 using PdhGetFormattedCounterValueFn = PDH_STATUS(WINAPI*)(PDH_HCOUNTER, DWORD, LPDWORD,
                                                           PPDH_FMT_COUNTERVALUE);
 using PdhCollectQueryDataFn = PDH_STATUS(WINAPI*)(PDH_HQUERY);
+using PdhLookupPerfNameByIndexFn = PDH_STATUS(WINAPI*)(LPCSTR, DWORD, LPSTR, LPDWORD);
+
+// PdhAddCounterA reads a counter path in the system's own language, so on an
+// NT-family Windows in another language the English path names nothing. The
+// same counter is then found by its language-independent indices.
+constexpr char kEnglishProcessorTimePath[] = "\\Processor(_Total)\\% Processor Time";
+constexpr DWORD kProcessorObjectIndex = 238;
+constexpr DWORD kProcessorTimeCounterIndex = 6;
+// The instance keeps its name in every language.
+constexpr char kTotalInstance[] = "(_Total)\\";
+// The library gives no name longer than PDH_MAX_COUNTER_NAME, its terminator
+// included, so the path holds any two of them.
+char processorObjectName[PDH_MAX_COUNTER_NAME];
+char processorTimeCounterName[PDH_MAX_COUNTER_NAME];
+char localisedProcessorTimePath[sizeof "\\" + sizeof kTotalInstance + 2 * PDH_MAX_COUNTER_NAME];
+
+// Appends text at end, which the caller's buffer has room for; returns the
+// new end.
+char* append(char* end, const char* text) {
+    while (*text) *end++ = *text++;
+    *end = '\0';
+    return end;
+}
 
 // The query goes back through the library it came from, before the library
 // itself goes.
@@ -81,7 +104,49 @@ struct CounterLibrary {
         PDH_HQUERY opened = nullptr;
         openQuery(nullptr, 0, &opened);
         query = UniquePdhQuery(opened, PdhQueryTraits{closeQuery});
-        if (query) addCounter(query.get(), "\\Processor(_Total)\\% Processor Time", 0, &counter);
+        if (query) addProcessorTime();
+    }
+
+    // The English path first, as every English system takes it; then, where
+    // the library has it (Vista on), the call that takes English paths on
+    // any system; then the path under the system's own names. The extra
+    // entry points are asked for only on this road, and a library without
+    // them is still usable through the first.
+    void addProcessorTime() {
+        if (added(addCounter, kEnglishProcessorTimePath)) return;
+        PdhAddCounterFn addEnglishCounter = nullptr;
+        if (resolve(addEnglishCounter, "PdhAddEnglishCounterA") &&
+            added(addEnglishCounter, kEnglishProcessorTimePath))
+            return;
+        PdhLookupPerfNameByIndexFn lookUpName = nullptr;
+        if (!resolve(lookUpName, "PdhLookupPerfNameByIndexA")) return;
+        if (!systemName(lookUpName, kProcessorObjectIndex, processorObjectName) ||
+            !systemName(lookUpName, kProcessorTimeCounterIndex, processorTimeCounterName))
+            return;
+        char* end = append(localisedProcessorTimePath, "\\");
+        end = append(end, processorObjectName);
+        end = append(end, kTotalInstance);
+        append(end, processorTimeCounterName);
+        added(addCounter, localisedProcessorTimePath);
+    }
+
+    bool added(PdhAddCounterFn add, const char* path) {
+        counter = nullptr;
+        if (add(query.get(), path, 0, &counter) == ERROR_SUCCESS && counter) return true;
+        counter = nullptr;
+        return false;
+    }
+
+    // The name comes from the system: one that fails, is empty or does not
+    // end inside the buffer is no name.
+    static bool systemName(PdhLookupPerfNameByIndexFn lookUpName, DWORD index,
+                           char (&name)[PDH_MAX_COUNTER_NAME]) {
+        DWORD size = PDH_MAX_COUNTER_NAME;
+        name[0] = '\0';
+        if (lookUpName(nullptr, index, name, &size) != ERROR_SUCCESS) return false;
+        for (char c : name)
+            if (c == '\0') return name[0] != '\0';
+        return false;
     }
 
     void unload() {

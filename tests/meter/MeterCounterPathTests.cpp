@@ -1,0 +1,163 @@
+// The CPU meter's counter on systems of every language, through the real
+// Meterra.dll in front of a fake counter library: the English path where the
+// library takes it, and nothing else asked; else the path through the call
+// that takes English paths, where there is one; else the path under the
+// names the system gives the processor object and its time counter.
+#include "meter/MeterSettings.h"
+#include "tests/meter/FakeCounterLibrary.h"
+#include "tests/meter/MeterFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using metertest::CounterLibraryState;
+using metertest::kEnglishProcessorTime;
+
+constexpr COLORREF kBack = RGB(10, 20, 30);
+constexpr COLORREF kMeter = RGB(250, 200, 0);
+constexpr char kGermanProcessorTime[] = "\\Prozessor(_Total)\\Prozessorzeit (%)";
+const std::string kOverlongName(PDH_MAX_COUNTER_NAME, 'x');
+
+struct CounterCase {
+    const char* name;
+    bool localTakesEnglish;
+    bool hasAddEnglishCounter;
+    bool englishCallTakesIt;
+    bool hasLookUpByIndex;
+    std::string objectName;  // index 238
+    std::vector<std::string> localAdds;
+    std::vector<std::string> englishAdds;
+    std::vector<DWORD> lookUps;
+    int bar;  // the sample, as the bar's length in pixels; 0 when nothing samples
+};
+
+// The counter each road hands out reads a value of its own, so the bar names
+// the road that was taken.
+constexpr LONG kThroughEnglishPath = 30;
+constexpr LONG kThroughEnglishCall = 55;
+constexpr LONG kThroughLocalNames = 42;
+
+const CounterCase kCases[] = {
+    {"EnglishPathTakenAndNothingElseAsked",
+     true,
+     true,
+     true,
+     true,
+     "Prozessor",
+     {kEnglishProcessorTime},
+     {},
+     {},
+     kThroughEnglishPath},
+    {"EnglishPathOfALibraryWithoutTheNewerCalls",
+     true,
+     false,
+     false,
+     false,
+     "Prozessor",
+     {kEnglishProcessorTime},
+     {},
+     {},
+     kThroughEnglishPath},
+    {"EnglishCallWhereTheEnglishPathIsRefused",
+     false,
+     true,
+     true,
+     true,
+     "Prozessor",
+     {kEnglishProcessorTime},
+     {kEnglishProcessorTime},
+     {},
+     kThroughEnglishCall},
+    {"LocalNamesWithoutTheEnglishCall",
+     false,
+     false,
+     false,
+     true,
+     "Prozessor",
+     {kEnglishProcessorTime, kGermanProcessorTime},
+     {},
+     {238, 6},
+     kThroughLocalNames},
+    {"LocalNamesWhereTheEnglishCallRefusesToo",
+     false,
+     true,
+     false,
+     true,
+     "Prozessor",
+     {kEnglishProcessorTime, kGermanProcessorTime},
+     {kEnglishProcessorTime},
+     {238, 6},
+     kThroughLocalNames},
+    {"NoCounterWhereNoRoadIsLeft",
+     false,
+     false,
+     false,
+     false,
+     "Prozessor",
+     {kEnglishProcessorTime},
+     {},
+     {},
+     0},
+    {"NoCounterUnderANameLongerThanTheLibraryGives",
+     false,
+     false,
+     false,
+     true,
+     kOverlongName,
+     {kEnglishProcessorTime},
+     {},
+     {238},
+     0},
+};
+
+class MeterCounterPath : public MeterFixture, public ::testing::WithParamInterface<CounterCase> {};
+
+TEST_P(MeterCounterPath, SamplesTheCounterOfTheRoadTaken) {
+    const CounterCase& row = GetParam();
+    CounterLibraryState setting;
+    if (row.localTakesEnglish) setting.localPaths[kEnglishProcessorTime] = kThroughEnglishPath;
+    setting.localPaths[kGermanProcessorTime] = kThroughLocalNames;
+    setting.hasAddEnglishCounter = row.hasAddEnglishCounter;
+    if (row.englishCallTakesIt) setting.englishPaths[kEnglishProcessorTime] = kThroughEnglishCall;
+    setting.hasLookUpByIndex = row.hasLookUpByIndex;
+    setting.names = {{238, row.objectName}, {6, "Prozessorzeit (%)"}};
+    const metertest::FakeCounterLibrary library(meterra->module(), setting);
+    ASSERT_TRUE(library.installed()) << "Meterra imports GetProcAddress";
+
+    // A bar 100 pixels wide: its length in pixels is the sample.
+    meter::MeterSettings settings =
+        settingsFor(meter::MONITOR_CPU, meter::STYLE_HORIZONTAL_BAR, 100, 10);
+    settings.showLabel = 0;
+    settings.backColor = kBack;
+    settings.meterColor = kMeter;
+    testsupport::DibCanvas canvas(100, 10);
+    host::HostObject object = canvas.object(1);
+    ASSERT_EQ(meterra->init(&object, &settings), 1);
+    canvas.fill(RGB(1, 2, 3));
+    EXPECT_EQ(meterra->drawMsg(&object, &settings), 1);
+    EXPECT_EQ(canvas.count(kMeter, 0, 5, 100, 6), row.bar) << "the sample";
+    EXPECT_EQ(meterra->uninit(&object, &settings), 1);
+
+    const CounterLibraryState& asked = library.state();
+    EXPECT_EQ(asked.localAdds, row.localAdds) << "paths added with PdhAddCounterA";
+    EXPECT_EQ(asked.englishAdds, row.englishAdds) << "paths added with PdhAddEnglishCounterA";
+    EXPECT_EQ(asked.lookUps, row.lookUps) << "names looked up by index";
+    EXPECT_EQ(asked.queriesOpened, 1);
+    EXPECT_EQ(asked.queriesClosed, 1);
+    if (row.localTakesEnglish) {
+        const std::vector<std::string> theFive = {"PdhOpenQueryA", "PdhAddCounterA", "PdhCloseQuery",
+                                                  "PdhGetFormattedCounterValue", "PdhCollectQueryData"};
+        EXPECT_EQ(asked.entryPointsAsked, theFive) << "only the five entry points are asked for";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, MeterCounterPath, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<CounterCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
