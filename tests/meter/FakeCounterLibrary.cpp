@@ -40,18 +40,18 @@ PDH_STATUS WINAPI FakeCloseQuery(PDH_HQUERY query) {
 }
 
 PDH_STATUS WINAPI FakeAddCounter(PDH_HQUERY query, LPCSTR path, DWORD_PTR, PDH_HCOUNTER* counter) {
-    library.localAdds.push_back(path);
+    library.calls.push_back(AddCall(path));
     return add(library.localPaths, query, path, counter);
 }
 
 PDH_STATUS WINAPI FakeAddEnglishCounter(PDH_HQUERY query, LPCSTR path, DWORD_PTR,
                                         PDH_HCOUNTER* counter) {
-    library.englishAdds.push_back(path);
+    library.calls.push_back(EnglishAddCall(path));
     return add(library.englishPaths, query, path, counter);
 }
 
 PDH_STATUS WINAPI FakeLookUpByIndex(LPCSTR machine, DWORD index, LPSTR name, LPDWORD size) {
-    library.lookUps.push_back(index);
+    library.calls.push_back(LookUpCall(index));
     const auto known = library.names.find(index);
     if (machine || known == library.names.end()) return PDH_INVALID_ARGUMENT;
     const DWORD needed = static_cast<DWORD>(known->second.size() + 1);

@@ -24,9 +24,8 @@ struct CounterLibraryState {
     // The names PdhLookupPerfNameByIndexA gives; any other index is unknown.
     std::map<DWORD, std::string> names;
 
-    std::vector<std::string> localAdds;
-    std::vector<std::string> englishAdds;
-    std::vector<DWORD> lookUps;
+    // The adds and look-ups, in order, as the functions below write them.
+    std::vector<std::string> calls;
     std::vector<std::string> entryPointsAsked;
     int queriesOpened = 0;
     int queriesClosed = 0;
@@ -34,6 +33,12 @@ struct CounterLibraryState {
 
 // The English path of the processor's total load.
 constexpr char kEnglishProcessorTime[] = "\\Processor(_Total)\\% Processor Time";
+
+inline std::string AddCall(const std::string& path) { return "PdhAddCounterA " + path; }
+inline std::string EnglishAddCall(const std::string& path) { return "PdhAddEnglishCounterA " + path; }
+inline std::string LookUpCall(DWORD index) {
+    return "PdhLookupPerfNameByIndexA " + std::to_string(index);
+}
 
 // Patches the module's GetProcAddress while it lives; one at a time.
 class FakeCounterLibrary {

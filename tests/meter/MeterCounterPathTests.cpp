@@ -14,24 +14,30 @@
 
 namespace {
 
+using metertest::AddCall;
 using metertest::CounterLibraryState;
+using metertest::EnglishAddCall;
 using metertest::kEnglishProcessorTime;
+using metertest::LookUpCall;
 
 constexpr COLORREF kBack = RGB(10, 20, 30);
 constexpr COLORREF kMeter = RGB(250, 200, 0);
 constexpr char kGermanProcessorTime[] = "\\Prozessor(_Total)\\Prozessorzeit (%)";
-const std::string kOverlongName(PDH_MAX_COUNTER_NAME, 'x');
+
+// What the library does.
+enum : unsigned {
+    kTakesEnglishPath = 1,    // PdhAddCounterA takes the English path
+    kHasEnglishCall = 2,      // it has PdhAddEnglishCounterA
+    kEnglishCallTakesIt = 4,  // which takes the English path
+    kHasLookUpByIndex = 8,    // it has PdhLookupPerfNameByIndexA
+    kEveryCall = kHasEnglishCall | kEnglishCallTakesIt | kHasLookUpByIndex,
+};
 
 struct CounterCase {
     const char* name;
-    bool localTakesEnglish;
-    bool hasAddEnglishCounter;
-    bool englishCallTakesIt;
-    bool hasLookUpByIndex;
-    std::string objectName;  // index 238
-    std::vector<std::string> localAdds;
-    std::vector<std::string> englishAdds;
-    std::vector<DWORD> lookUps;
+    unsigned library;
+    std::string objectName;  // index 238; the counter, index 6, is "Prozessorzeit (%)"
+    std::vector<std::string> calls;
     int bar;  // the sample, as the bar's length in pixels; 0 when nothing samples
 };
 
@@ -41,76 +47,41 @@ constexpr LONG kThroughEnglishPath = 30;
 constexpr LONG kThroughEnglishCall = 55;
 constexpr LONG kThroughLocalNames = 42;
 
+const std::string kEnglishAdd = AddCall(kEnglishProcessorTime);
+const std::string kEnglishCall = EnglishAddCall(kEnglishProcessorTime);
+const std::string kGermanAdd = AddCall(kGermanProcessorTime);
+
 const CounterCase kCases[] = {
     {"EnglishPathTakenAndNothingElseAsked",
-     true,
-     true,
-     true,
-     true,
+     kTakesEnglishPath | kEveryCall,
      "Prozessor",
-     {kEnglishProcessorTime},
-     {},
-     {},
+     {kEnglishAdd},
      kThroughEnglishPath},
     {"EnglishPathOfALibraryWithoutTheNewerCalls",
-     true,
-     false,
-     false,
-     false,
+     kTakesEnglishPath,
      "Prozessor",
-     {kEnglishProcessorTime},
-     {},
-     {},
+     {kEnglishAdd},
      kThroughEnglishPath},
     {"EnglishCallWhereTheEnglishPathIsRefused",
-     false,
-     true,
-     true,
-     true,
+     kEveryCall,
      "Prozessor",
-     {kEnglishProcessorTime},
-     {kEnglishProcessorTime},
-     {},
+     {kEnglishAdd, kEnglishCall},
      kThroughEnglishCall},
     {"LocalNamesWithoutTheEnglishCall",
-     false,
-     false,
-     false,
-     true,
+     kHasLookUpByIndex,
      "Prozessor",
-     {kEnglishProcessorTime, kGermanProcessorTime},
-     {},
-     {238, 6},
+     {kEnglishAdd, LookUpCall(238), LookUpCall(6), kGermanAdd},
      kThroughLocalNames},
     {"LocalNamesWhereTheEnglishCallRefusesToo",
-     false,
-     true,
-     false,
-     true,
+     kHasEnglishCall | kHasLookUpByIndex,
      "Prozessor",
-     {kEnglishProcessorTime, kGermanProcessorTime},
-     {kEnglishProcessorTime},
-     {238, 6},
+     {kEnglishAdd, kEnglishCall, LookUpCall(238), LookUpCall(6), kGermanAdd},
      kThroughLocalNames},
-    {"NoCounterWhereNoRoadIsLeft",
-     false,
-     false,
-     false,
-     false,
-     "Prozessor",
-     {kEnglishProcessorTime},
-     {},
-     {},
-     0},
+    {"NoCounterWhereNoRoadIsLeft", 0, "Prozessor", {kEnglishAdd}, 0},
     {"NoCounterUnderANameLongerThanTheLibraryGives",
-     false,
-     false,
-     false,
-     true,
-     kOverlongName,
-     {kEnglishProcessorTime},
-     {},
-     {238},
+     kHasLookUpByIndex,
+     std::string(PDH_MAX_COUNTER_NAME, 'x'),
+     {kEnglishAdd, LookUpCall(238)},
      0},
 };
 
@@ -119,11 +90,12 @@ class MeterCounterPath : public MeterFixture, public ::testing::WithParamInterfa
 TEST_P(MeterCounterPath, SamplesTheCounterOfTheRoadTaken) {
     const CounterCase& row = GetParam();
     CounterLibraryState setting;
-    if (row.localTakesEnglish) setting.localPaths[kEnglishProcessorTime] = kThroughEnglishPath;
+    if (row.library & kTakesEnglishPath) setting.localPaths[kEnglishProcessorTime] = kThroughEnglishPath;
     setting.localPaths[kGermanProcessorTime] = kThroughLocalNames;
-    setting.hasAddEnglishCounter = row.hasAddEnglishCounter;
-    if (row.englishCallTakesIt) setting.englishPaths[kEnglishProcessorTime] = kThroughEnglishCall;
-    setting.hasLookUpByIndex = row.hasLookUpByIndex;
+    setting.hasAddEnglishCounter = row.library & kHasEnglishCall;
+    if (row.library & kEnglishCallTakesIt)
+        setting.englishPaths[kEnglishProcessorTime] = kThroughEnglishCall;
+    setting.hasLookUpByIndex = row.library & kHasLookUpByIndex;
     setting.names = {{238, row.objectName}, {6, "Prozessorzeit (%)"}};
     const metertest::FakeCounterLibrary library(meterra->module(), setting);
     ASSERT_TRUE(library.installed()) << "Meterra imports GetProcAddress";
@@ -143,12 +115,10 @@ TEST_P(MeterCounterPath, SamplesTheCounterOfTheRoadTaken) {
     EXPECT_EQ(meterra->uninit(&object, &settings), 1);
 
     const CounterLibraryState& asked = library.state();
-    EXPECT_EQ(asked.localAdds, row.localAdds) << "paths added with PdhAddCounterA";
-    EXPECT_EQ(asked.englishAdds, row.englishAdds) << "paths added with PdhAddEnglishCounterA";
-    EXPECT_EQ(asked.lookUps, row.lookUps) << "names looked up by index";
+    EXPECT_EQ(asked.calls, row.calls) << "the counters added and the names looked up";
     EXPECT_EQ(asked.queriesOpened, 1);
     EXPECT_EQ(asked.queriesClosed, 1);
-    if (row.localTakesEnglish) {
+    if (row.library & kTakesEnglishPath) {
         const std::vector<std::string> theFive = {"PdhOpenQueryA", "PdhAddCounterA", "PdhCloseQuery",
                                                   "PdhGetFormattedCounterValue", "PdhCollectQueryData"};
         EXPECT_EQ(asked.entryPointsAsked, theFive) << "only the five entry points are asked for";
