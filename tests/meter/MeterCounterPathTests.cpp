@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ struct CounterCase {
     std::vector<std::string> calls;
     int bar;  // the sample, as the bar's length in pixels; 0 when nothing samples
 };
+
+void PrintTo(const CounterCase& row, std::ostream* out) { *out << row.name; }
 
 // The counter each road hands out reads a value of its own, so the bar names
 // the road that was taken.
