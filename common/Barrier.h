@@ -6,8 +6,13 @@
 
 namespace common {
 
-// A plug-in built without exception support (its build forbids any code
-// that could throw) keeps the barrier in its source at no cost.
+// In the plug-ins there is no try block to look for: their code, the cores
+// the tests link included, is compiled with -fno-exceptions, and their DLLs
+// are linked with __cxa_throw and __cxa_rethrow wrapped (cmake/Plugin.cmake),
+// so anything in them that could still throw leaves an undefined reference
+// to __wrap___cxa_throw and the DLL does not link. That refusal is the real
+// guard; there the barrier is a plain call, kept so that every callback reads
+// the same. Code built with exceptions (deskhost, the tests) gets the try.
 template <typename Result, typename Body>
 Result Guarded([[maybe_unused]] Result onFailure, Body&& body) noexcept {
 #if defined(__cpp_exceptions)
