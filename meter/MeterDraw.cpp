@@ -69,12 +69,11 @@ void drawMeter(HDC dc, int32_t width, int32_t height, const MeterSettings& setti
         common::UniqueBrush background(CreateSolidBrush(settings.backColor));
         FillRect(dc, &area, background.get());
     }
-    // A block not written by the dialog may name no kind: it gets no sample,
+    // A block not written by the dialog may name no kind: it has no ring,
     // and so no meter and no label either.
     const int32_t monitor = settings.monitor;
     if (!isMonitorKind(monitor)) return;
 
-    takeSample(monitor);
     const int8_t sample = currentSample(monitor);
     switch (settings.style) {
     case STYLE_GRAPH: drawGraph(dc, width, height, settings); break;
@@ -83,7 +82,6 @@ void drawMeter(HDC dc, int32_t width, int32_t height, const MeterSettings& setti
     default: break;
     }
     if (settings.showLabel != 0) drawLabel(dc, area, sample, settings);
-    advanceRing(monitor, settings.width);
 }
 
 }  // namespace meter

@@ -62,8 +62,16 @@ void drawObject(const host::HostObject& object, const MeterSettings& settings) {
     for (int32_t i = 0; i < meterTable.objectCount; ++i) {
         if (meterTable.entries[i].id != object.id) continue;
         if (settings.monitor == MONITOR_CPU) holdCpuSampler(i);
-        drawMeter(dc, object.width, object.height, settings);
+        sampleAndDrawMeter(dc, object.width, object.height, settings);
     }
+}
+
+void sampleAndDrawMeter(HDC dc, int32_t width, int32_t height, const MeterSettings& settings) {
+    const int32_t monitor = settings.monitor;
+    const bool hasRing = isMonitorKind(monitor);
+    if (hasRing) takeSample(monitor);
+    drawMeter(dc, width, height, settings);
+    if (hasRing) advanceRing(monitor, settings.width);
 }
 
 void CALLBACK pollTimerProc(HWND, UINT, UINT_PTR, DWORD) {

@@ -31,6 +31,10 @@ void initObject(const host::HostObject& object, MeterSettings& settings);
 void uninitObject(const host::HostObject& object, const MeterSettings& settings);
 // Samples and draws every entry with the object's id, in table order.
 void drawObject(const host::HostObject& object, const MeterSettings& settings);
+// One entry's turn in that walk: a sample of its kind into the ring, the
+// painting, then the ring's advance, so that the next meter of the kind
+// samples into the next slot. A monitor outside the kinds moves no ring.
+void sampleAndDrawMeter(HDC dc, int32_t width, int32_t height, const MeterSettings& settings);
 
 void CALLBACK pollTimerProc(HWND, UINT, UINT_PTR, DWORD);
 // At unload: the timer must not fire into an unloaded library.

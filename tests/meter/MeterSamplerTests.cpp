@@ -2,6 +2,7 @@
 // into the test, where the rings can be read directly.
 #include "meter/MeterDraw.h"
 #include "meter/MeterSettings.h"
+#include "meter/MeterTable.h"
 #include "meter/Samplers.h"
 #include "tests/support/Deadline.h"
 #include "tests/support/DibCanvas.h"
@@ -27,7 +28,7 @@ protected:
         settings.monitor = MONITOR_MEMORY;
         settings.style = STYLE_HORIZONTAL_BAR;
     }
-    void draw(const MeterSettings& s) { drawMeter(canvas.dc(), 60, 60, s); }
+    void draw(const MeterSettings& s) { sampleAndDrawMeter(canvas.dc(), 60, 60, s); }
     MeterSettings settings{};
     testsupport::DibCanvas canvas{60, 60};
 };
@@ -55,6 +56,16 @@ TEST_F(Rings, ANarrowerWidthWrapsThePositionAfterSamplingWhereItWas) {
     draw(settings);
     EXPECT_NE(historyRing[MONITOR_MEMORY][45], kUnsampled);
     EXPECT_EQ(ringPosition[MONITOR_MEMORY], 16);
+}
+
+TEST_F(Rings, PaintingAloneReadsTheRingAndLeavesItAsItWas) {
+    ringPosition[MONITOR_MEMORY] = 7;
+    for (int32_t style : {0, 1, 2, 3}) {
+        settings.style = style;
+        drawMeter(canvas.dc(), 60, 60, settings);
+    }
+    EXPECT_EQ(historyRing[MONITOR_MEMORY][7], kUnsampled);
+    EXPECT_EQ(ringPosition[MONITOR_MEMORY], 7);
 }
 
 TEST_F(Rings, ResetZeroesEverySampleButKeepsThePositions) {
