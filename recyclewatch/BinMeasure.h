@@ -1,5 +1,5 @@
 // How full the recycle bin is, measured by walking its shell folder item by
-// item, and the two quantities derived from the byte total.
+// item.
 #pragma once
 
 #include <windows.h>
@@ -27,10 +27,5 @@ const ShellCalls& systemShell();
 uint64_t measureSpecialFolder(int folder, uint64_t* byteTotal, const ShellCalls& shell = systemShell());
 // The recycle bins of all drives together.
 uint64_t measureRecycleBin(uint64_t* byteTotal, const ShellCalls& shell = systemShell());
-
-double binMegabytes(uint64_t byteTotal);
-// Whole percent of a limit in megabytes, truncated; 0 when there is no limit.
-// Above 99 means the bin has reached the limit.
-int32_t limitPercent(double megabytes, uint32_t limit);
 
 }  // namespace recyclewatch

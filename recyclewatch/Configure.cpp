@@ -1,11 +1,8 @@
 #include "recyclewatch/Configure.h"
 
 #include "common/Module.h"
-
 #include "recyclewatch/PropertiesDialog.h"
 #include "recyclewatch/WatchState.h"
-
-#include <shellapi.h>
 
 namespace recyclewatch {
 
@@ -13,10 +10,6 @@ void configureObject(const host::HostObject& object, RecycleWatchSettings& setti
     prepareConfig(settings);
     if (!showPropertiesDialog(common::ThisModule(), owner, &settings)) return;
     applyConfig(object.id, settings);
-}
-
-void emptyRecycleBin() {
-    SHEmptyRecycleBinA(nullptr, nullptr, SHERB_NOCONFIRMATION | SHERB_NOPROGRESSUI | SHERB_NOSOUND);
 }
 
 }  // namespace recyclewatch

@@ -1,4 +1,5 @@
-// The two entry points a user triggers: editing an object and its command.
+// Editing an object: the properties dialog over its block and what OK makes
+// of it.
 #pragma once
 
 #include "host/HostContract.h"
@@ -11,8 +12,5 @@ namespace recyclewatch {
 // TSConfig: shows the properties dialog over the block; OK makes its
 // intervals the ones in force and its flags and limits the object's.
 void configureObject(const host::HostObject& object, RecycleWatchSettings& settings, HWND owner);
-
-// TSCommand: empties the bins of all drives, silently.
-void emptyRecycleBin();
 
 }  // namespace recyclewatch

@@ -3,6 +3,7 @@
 #include "common/Barrier.h"
 #include "host/HostContract.h"
 #include "recyclewatch/Configure.h"
+#include "recyclewatch/EmptyBin.h"
 #include "recyclewatch/RecycleWatchSettings.h"
 #include "recyclewatch/WatchState.h"
 #include "recyclewatch/Watcher.h"

@@ -1,6 +1,6 @@
 #include "recyclewatch/Notifications.h"
 
-#include "recyclewatch/BinMeasure.h"
+#include "recyclewatch/BinQuantities.h"
 
 #include <algorithm>
 

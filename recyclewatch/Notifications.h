@@ -1,7 +1,8 @@
 // The notification codes and the rules that choose them for one poll.
 #pragma once
 
-#include "recyclewatch/WatchState.h"
+#include "recyclewatch/RecycleWatchSettings.h"
+#include "recyclewatch/WatchTable.h"
 
 #include <cstdint>
 

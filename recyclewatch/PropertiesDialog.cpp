@@ -3,6 +3,7 @@
 #include "common/Barrier.h"
 #include "common/Module.h"
 #include "recyclewatch/BinMeasure.h"
+#include "recyclewatch/BinQuantities.h"
 #include "recyclewatch/PropertiesIds.h"
 
 #include <commctrl.h>

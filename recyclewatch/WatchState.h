@@ -6,24 +6,13 @@
 #pragma once
 
 #include "recyclewatch/RecycleWatchSettings.h"
+#include "recyclewatch/WatchTable.h"
 
 #include <windows.h>
 
 #include <cstdint>
 
 namespace recyclewatch {
-
-constexpr int32_t kMaxWatched = 4;
-
-struct WatchEntry {
-    int32_t id;  // HostObject.id
-    RecycleWatchSettings settings;
-};
-
-struct WatchTable {
-    WatchEntry entries[kMaxWatched];
-    int32_t objectCount;  // entries 0 .. objectCount - 1 are live, in TSInit order
-};
 
 struct WatcherState {
     uint32_t currentCheckInterval = 4;

@@ -2,6 +2,7 @@
 // release of everything obtained, through fakes of the shell (Wine's bin
 // items carry no sizes); and the item count of Wine's real bin.
 #include "recyclewatch/BinMeasure.h"
+#include "recyclewatch/BinQuantities.h"
 #include "tests/recyclewatch/FakeShell.h"
 #include "tests/recyclewatch/TrashFolder.h"
 
