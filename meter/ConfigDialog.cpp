@@ -4,6 +4,7 @@
 #include "meter/ConfigDialog.h"
 
 #include "common/Barrier.h"
+#include "common/DialogData.h"
 #include "common/Module.h"
 #include "common/Raii.h"
 #include "meter/AboutDialog.h"
@@ -22,11 +23,8 @@ COLORREF customColors[16] = {};
 constexpr const char* kMonitorNames[MONITOR_KINDS] = {"CPU", "Memory", "Battery"};
 
 // Each dialog keeps the block it was opened for: TSConfig may run again for
-// another object while this one is open, since Tesselon's messages are still
-// dispatched, so no single process-wide "block being edited" would do.
-MeterSettings* blockOf(HWND dialog) {
-    return reinterpret_cast<MeterSettings*>(GetWindowLongPtrA(dialog, DWLP_USER));
-}
+// another object while this one is open.
+using Block = common::DialogData<MeterSettings>;
 
 uint32_t* colourFieldOf(MeterSettings& settings, int id) {
     switch (id) {
@@ -47,7 +45,7 @@ int radioOfStyle(int32_t style) {
 }
 
 void onInitDialog(HWND dialog, MeterSettings& settings) {
-    SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&settings));
+    Block::store(dialog, &settings);
     SetDlgItemInt(dialog, IDC_POLL_DELAY, settings.pollDelay, FALSE);
     SetDlgItemInt(dialog, IDC_OBJECT_WIDTH, static_cast<UINT>(settings.width), FALSE);
     SetDlgItemInt(dialog, IDC_OBJECT_HEIGHT, static_cast<UINT>(settings.height), FALSE);
@@ -91,7 +89,7 @@ bool onCommand(HWND dialog, int id) {
         EndDialog(dialog, 0);
         return true;
     }
-    MeterSettings* settings = blockOf(dialog);
+    MeterSettings* settings = Block::of(dialog);
     if (settings == nullptr) return false;
     switch (id) {
     case IDOK: onOk(dialog, *settings); return true;
@@ -107,7 +105,7 @@ bool onCommand(HWND dialog, int id) {
 }
 
 INT_PTR onDrawItem(HWND dialog, const DRAWITEMSTRUCT& item) {
-    MeterSettings* settings = blockOf(dialog);
+    MeterSettings* settings = Block::of(dialog);
     const uint32_t* colour = settings ? colourFieldOf(*settings, static_cast<int>(item.CtlID)) : nullptr;
     if (colour == nullptr) return FALSE;
     paintSwatch(item.hDC, item.rcItem, *colour);

@@ -1,6 +1,7 @@
 #include "recyclewatch/PropertiesDialog.h"
 
 #include "common/Barrier.h"
+#include "common/DialogData.h"
 #include "common/Module.h"
 #include "recyclewatch/BinMeasure.h"
 #include "recyclewatch/BinQuantities.h"
@@ -20,9 +21,7 @@ constexpr int kSentenceSize = sizeof(StatusSentence::text);
 
 // Each open dialog keeps its own block, so that a second dialog opened while
 // the first is up can never write into the first one's block.
-RecycleWatchSettings* dialogSettings(HWND dialog) {
-    return reinterpret_cast<RecycleWatchSettings*>(GetWindowLongPtrA(dialog, DWLP_USER));
-}
+using Block = common::DialogData<RecycleWatchSettings>;
 
 void setSpinRange(HWND dialog, int id, int minimum, int maximum) {
     SendDlgItemMessageA(dialog, id, UDM_SETRANGE, 0, MAKELPARAM(maximum, minimum));
@@ -49,7 +48,7 @@ void showStatus(HWND dialog, const RecycleWatchSettings& settings) {
 }
 
 BOOL onInitDialog(HWND dialog, RecycleWatchSettings* settings) {
-    SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(settings));
+    Block::store(dialog, settings);
     setSpinRange(dialog, IDC_CHECK_INTERVAL_SPIN, 1, 3600);
     setSpinRange(dialog, IDC_REFRESH_INTERVAL_SPIN, 1, 3600);
     setSpinRange(dialog, IDC_CRITICAL_LIMIT_SPIN, 0, 100);
@@ -69,7 +68,7 @@ BOOL onInitDialog(HWND dialog, RecycleWatchSettings* settings) {
 uint32_t readNumber(HWND dialog, int id) { return GetDlgItemInt(dialog, id, nullptr, FALSE); }
 
 void onOk(HWND dialog) {
-    if (RecycleWatchSettings* settings = dialogSettings(dialog)) {
+    if (RecycleWatchSettings* settings = Block::of(dialog)) {
         settings->notifyCritical = IsDlgButtonChecked(dialog, IDC_NOTIFY_CRITICAL) == BST_CHECKED;
         settings->notifyWarning = IsDlgButtonChecked(dialog, IDC_NOTIFY_WARNING) == BST_CHECKED;
         settings->checkInterval = readNumber(dialog, IDC_CHECK_INTERVAL);
