@@ -4,20 +4,19 @@
 #include "meter/ConfigDialog.h"
 
 #include "common/Barrier.h"
+#include "common/ColourChooser.h"
 #include "common/DialogData.h"
 #include "common/Module.h"
 #include "common/Raii.h"
 #include "meter/AboutDialog.h"
 #include "meter/MeterDialogIds.h"
 
-#include <commdlg.h>
-
 namespace meter {
 
 namespace {
 
 // Shared by every colour chooser the dialogs open, for the library's life.
-COLORREF customColors[16] = {};
+common::CustomColours customColors = {};
 
 // Item index = monitor kind.
 constexpr const char* kMonitorNames[MONITOR_KINDS] = {"CPU", "Memory", "Battery"};
@@ -73,14 +72,9 @@ void onOk(HWND dialog, MeterSettings& settings) {
 }
 
 void chooseColour(HWND dialog, uint32_t& field) {
-    CHOOSECOLORA chooser{};
-    chooser.lStructSize = sizeof chooser;
-    chooser.hwndOwner = dialog;
-    chooser.rgbResult = field;
-    chooser.lpCustColors = customColors;
-    chooser.Flags = CC_RGBINIT | CC_FULLOPEN;
+    COLORREF colour = field;
     // Only a confirmed choice is taken; a cancelled chooser changes nothing.
-    if (ChooseColorA(&chooser)) field = chooser.rgbResult;
+    if (common::ChooseColour(dialog, colour, customColors)) field = colour;
     InvalidateRect(dialog, nullptr, TRUE);
 }
 
