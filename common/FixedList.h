@@ -19,6 +19,14 @@ public:
         items_[count_++] = std::move(item);
         return true;
     }
+    // Removes item i, moving the items after it down one place, so that the
+    // others keep their order; the place freed at the end takes the empty
+    // state. An index beyond the list removes nothing.
+    void erase(std::size_t i) {
+        if (i >= count_) return;
+        for (std::size_t j = i + 1; j < count_; ++j) items_[j - 1] = std::move(items_[j]);
+        items_[--count_] = T{};
+    }
     void clear() {
         // Items already made keep their storage; giving them their empty
         // state releases what they own now rather than at the list's end.

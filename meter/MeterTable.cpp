@@ -20,24 +20,21 @@ void startPollTimer(const MeterSettings& settings) {
 
 // A meter switched to CPU after its TSInit takes its sampler reference on
 // first use, so it never samples through a sampler nobody set up.
-void holdCpuSampler(int32_t entry) {
-    bool& holds = meterTable.entries[entry].holdsCpuSampler;
-    if (holds) return;
-    holds = true;
+void holdCpuSampler(MeterEntry& entry) {
+    if (entry.holdsCpuSampler) return;
+    entry.holdsCpuSampler = true;
     acquireCpuSampler();
 }
 
 }  // namespace
 
 void initObject(const host::HostObject& object, MeterSettings& settings) {
-    const int32_t i = meterTable.objectCount;
+    const auto i = static_cast<int32_t>(meterTable.size());
     // A full table refuses the object: it gets no entry and so draws nothing.
-    if (i >= kMaxObjects) return;
-    meterTable.entries[i] = MeterEntry{object.id, object.tag, false};
+    if (!meterTable.push_back(MeterEntry{object.id, object.tag, false})) return;
     settings.slot = i;
     resetHistory();
-    meterTable.objectCount = i + 1;
-    if (settings.monitor == MONITOR_CPU) holdCpuSampler(i);
+    if (settings.monitor == MONITOR_CPU) holdCpuSampler(meterTable.back());
     // Normally the first meter starts the timer; one that could not be made
     // (out of USER objects) is tried again by the next meter, or polling
     // would stay off for every meter until all of them had ended.
@@ -45,23 +42,21 @@ void initObject(const host::HostObject& object, MeterSettings& settings) {
 }
 
 void uninitObject(const host::HostObject& object, const MeterSettings&) {
-    if (meterTable.objectCount <= 0) return;
-    int32_t i = 0;
-    while (i < meterTable.objectCount && meterTable.entries[i].id != object.id) ++i;
-    if (i == meterTable.objectCount) return;
+    std::size_t i = 0;
+    while (i < meterTable.size() && meterTable[i].id != object.id) ++i;
+    if (i == meterTable.size()) return;
 
-    const bool heldSampler = meterTable.entries[i].holdsCpuSampler;
-    for (int32_t j = i + 1; j < meterTable.objectCount; ++j)
-        meterTable.entries[j - 1] = meterTable.entries[j];
-    if (--meterTable.objectCount == 0) stopPollTimer();
+    const bool heldSampler = meterTable[i].holdsCpuSampler;
+    meterTable.erase(i);
+    if (meterTable.empty()) stopPollTimer();
     if (heldSampler) releaseCpuSampler();
 }
 
 void drawObject(const host::HostObject& object, const MeterSettings& settings) {
     HDC dc = host::HandleFromWord<HDC>(object.dc);
-    for (int32_t i = 0; i < meterTable.objectCount; ++i) {
-        if (meterTable.entries[i].id != object.id) continue;
-        if (settings.monitor == MONITOR_CPU) holdCpuSampler(i);
+    for (MeterEntry& entry : meterTable) {
+        if (entry.id != object.id) continue;
+        if (settings.monitor == MONITOR_CPU) holdCpuSampler(entry);
         sampleAndDrawMeter(dc, object.width, object.height, settings);
     }
 }
@@ -76,8 +71,7 @@ void sampleAndDrawMeter(HDC dc, int32_t width, int32_t height, const MeterSettin
 
 void CALLBACK pollTimerProc(HWND, UINT, UINT_PTR, DWORD) {
     common::Guarded(0, [] {
-        for (int32_t i = 0; i < meterTable.objectCount; ++i)
-            host::PostRedrawRequest(meterTable.entries[i].tag, meterTable.entries[i].id);
+        for (const MeterEntry& entry : meterTable) host::PostRedrawRequest(entry.tag, entry.id);
         return 0;
     });
 }

@@ -1,6 +1,7 @@
 // The process-wide table of live meters and the one poll timer serving them.
 #pragma once
 
+#include "common/FixedList.h"
 #include "host/HostContract.h"
 #include "meter/MeterSettings.h"
 
@@ -20,10 +21,9 @@ struct MeterEntry {
     bool holdsCpuSampler;
 };
 
-struct MeterTable {
-    MeterEntry entries[kMaxObjects];
-    int32_t objectCount;
-};
+// Live entries in TSInit order, with no gaps: a full table refuses the next
+// object, and a removal moves the later entries down, keeping their order.
+using MeterTable = common::FixedList<MeterEntry, kMaxObjects>;
 
 extern MeterTable meterTable;
 

@@ -2,8 +2,6 @@
 
 #include "recyclewatch/BinQuantities.h"
 
-#include <algorithm>
-
 namespace recyclewatch {
 
 uint32_t levelCode(const RecycleWatchSettings& settings, double megabytes) {
@@ -17,18 +15,16 @@ uint32_t levelCode(const RecycleWatchSettings& settings, double megabytes) {
 PollPlan planPoll(const WatchTable& table, uint64_t itemCount, uint64_t byteTotal,
                   bool& binWasNonEmpty) {
     PollPlan plan;
-    const int32_t live = std::clamp(table.objectCount, 0, kMaxWatched);
     const bool nonEmpty = itemCount > 0;
     if (nonEmpty != binWasNonEmpty) {
         binWasNonEmpty = nonEmpty;
         const uint32_t code = nonEmpty ? NOTIFY_BIN_FILLED : NOTIFY_BIN_EMPTY;
-        for (int32_t i = 0; i < live; ++i) plan.posts[plan.count++] = {code, table.entries[i].id};
+        for (const WatchEntry& entry : table) plan.posts[plan.count++] = {code, entry.id};
     }
     if (nonEmpty) {
         const double megabytes = binMegabytes(byteTotal);
-        for (int32_t i = 0; i < live; ++i)
-            plan.posts[plan.count++] = {levelCode(table.entries[i].settings, megabytes),
-                                        table.entries[i].id};
+        for (const WatchEntry& entry : table)
+            plan.posts[plan.count++] = {levelCode(entry.settings, megabytes), entry.id};
     }
     return plan;
 }

@@ -11,10 +11,11 @@ namespace {
 common::CriticalSection stateLock;
 WatcherState state;
 
-int32_t findEntry(const WatchTable& table, int32_t id) {
-    for (int32_t i = 0; i < table.objectCount; ++i)
-        if (table.entries[i].id == id) return i;
-    return -1;
+// The first entry with this id; the table's size when there is none.
+std::size_t findEntry(const WatchTable& table, int32_t id) {
+    std::size_t i = 0;
+    while (i < table.size() && table[i].id != id) ++i;
+    return i;
 }
 
 }  // namespace
@@ -42,12 +43,7 @@ bool watchObject(int32_t id, const RecycleWatchSettings& settings) {
     // Even a refused object makes the next poll of a non-empty bin announce
     // "filled" to everyone again.
     state.binWasNonEmpty = false;
-    WatchTable& table = state.watchTable;
-    const bool accepted = table.objectCount < kMaxWatched;
-    if (accepted) {
-        table.entries[table.objectCount] = WatchEntry{id, settings};
-        ++table.objectCount;
-    }
+    const bool accepted = state.watchTable.push_back(WatchEntry{id, settings});
     if (state.firstInitPending) {
         state.firstInitPending = false;
         state.currentCheckInterval = settings.checkInterval;
@@ -58,11 +54,8 @@ bool watchObject(int32_t id, const RecycleWatchSettings& settings) {
 
 void unwatchObject(int32_t id) {
     common::ScopedLock lock(stateLock);
-    WatchTable& table = state.watchTable;
-    const int32_t found = findEntry(table, id);
-    if (found < 0) return;
-    for (int32_t i = found + 1; i < table.objectCount; ++i) table.entries[i - 1] = table.entries[i];
-    --table.objectCount;
+    // An id not in the table finds the end, where nothing is removed.
+    state.watchTable.erase(findEntry(state.watchTable, id));
 }
 
 void prepareConfig(RecycleWatchSettings& settings) {
@@ -79,13 +72,13 @@ void applyConfig(int32_t id, const RecycleWatchSettings& settings) {
     common::ScopedLock lock(stateLock);
     state.currentCheckInterval = settings.checkInterval;
     state.currentRefreshInterval = settings.refreshInterval;
-    const int32_t found = findEntry(state.watchTable, id);
-    if (found >= 0) state.watchTable.entries[found].settings = settings;
+    const std::size_t found = findEntry(state.watchTable, id);
+    if (found < state.watchTable.size()) state.watchTable[found].settings = settings;
 }
 
 bool hasWatchedObjects() {
     common::ScopedLock lock(stateLock);
-    return state.watchTable.objectCount > 0;
+    return !state.watchTable.empty();
 }
 
 uint32_t checkIntervalNow() {

@@ -1,7 +1,7 @@
-// The table of watched objects: at most four, live entries first, in TSInit
-// order.
+// The table of watched objects.
 #pragma once
 
+#include "common/FixedList.h"
 #include "recyclewatch/RecycleWatchSettings.h"
 
 #include <cstdint>
@@ -15,9 +15,8 @@ struct WatchEntry {
     RecycleWatchSettings settings;
 };
 
-struct WatchTable {
-    WatchEntry entries[kMaxWatched];
-    int32_t objectCount;  // entries 0 .. objectCount - 1 are live, in TSInit order
-};
+// Live entries in TSInit order, with no gaps: a fifth object is refused, and
+// a removal moves the later entries down, keeping their order.
+using WatchTable = common::FixedList<WatchEntry, kMaxWatched>;
 
 }  // namespace recyclewatch

@@ -33,7 +33,7 @@ protected:
     static std::vector<int32_t> ids() {
         const WatchTable table = snapshotState().watchTable;
         std::vector<int32_t> ids;
-        for (int32_t i = 0; i < table.objectCount; ++i) ids.push_back(table.entries[i].id);
+        for (const WatchEntry& entry : table) ids.push_back(entry.id);
         return ids;
     }
     // A poll that found items, with no host window to post to.
@@ -55,7 +55,7 @@ TEST_F(Table, RemovalKeepsTheOrderOfTheOthersWithTheirSettings) {
     watchObject(30, Limits(1, 30));
     unwatchObject(20);
     EXPECT_EQ(ids(), (std::vector<int32_t>{10, 30}));
-    EXPECT_EQ(snapshotState().watchTable.entries[1].settings.criticalLimit, 30u);
+    EXPECT_EQ(snapshotState().watchTable[1].settings.criticalLimit, 30u);
 
     unwatchObject(99);  // not in the table
     EXPECT_EQ(ids(), (std::vector<int32_t>{10, 30}));
@@ -71,7 +71,7 @@ TEST_F(Table, ADuplicateIdMakesTwoEntriesAndOneRemovalTakesTheFirst) {
     EXPECT_EQ(ids(), (std::vector<int32_t>{7, 7}));
     unwatchObject(7);
     EXPECT_EQ(ids(), (std::vector<int32_t>{7}));
-    EXPECT_EQ(snapshotState().watchTable.entries[0].settings.criticalLimit, 200u);
+    EXPECT_EQ(snapshotState().watchTable[0].settings.criticalLimit, 200u);
 }
 
 TEST_F(Table, TheFirstObjectOfTheProcessSetsTheIntervalsForNewObjects) {
@@ -120,9 +120,9 @@ TEST_F(Table, AppliedSettingsReplaceOnlyTheirEntryWhileIntervalsChangeForAll) {
     const WatcherState state = snapshotState();
     EXPECT_EQ(state.currentCheckInterval, 9u);
     EXPECT_EQ(state.currentRefreshInterval, 11u);
-    EXPECT_EQ(state.watchTable.entries[2].settings.criticalLimit, 500u);
-    EXPECT_EQ(state.watchTable.entries[2].settings.warningLimit, 42u);
-    for (int i : {0, 1, 3}) EXPECT_EQ(state.watchTable.entries[i].settings.criticalLimit, i + 1u);
+    EXPECT_EQ(state.watchTable[2].settings.criticalLimit, 500u);
+    EXPECT_EQ(state.watchTable[2].settings.warningLimit, 42u);
+    for (int i : {0, 1, 3}) EXPECT_EQ(state.watchTable[i].settings.criticalLimit, i + 1u);
 
     edited.checkInterval = 12;
     applyConfig(99, edited);  // configured but not watched
@@ -155,9 +155,7 @@ TEST(LevelRule, CriticalBeforeWarningBeforeFilledAndALimitOfZeroIsNone) {
 
 WatchTable TableOf(std::initializer_list<std::pair<int32_t, RecycleWatchSettings>> entries) {
     WatchTable table{};
-    for (const auto& entry : entries) {
-        table.entries[table.objectCount++] = WatchEntry{entry.first, entry.second};
-    }
+    for (const auto& entry : entries) table.push_back(WatchEntry{entry.first, entry.second});
     return table;
 }
 
