@@ -2,6 +2,7 @@
 
 #include "common/HeapObject.h"
 #include "common/Raii.h"
+#include "slider/EndpointVolume.h"
 
 #include <cstring>
 
@@ -32,11 +33,12 @@ void CopyNameToField(std::string_view name, char (&field)[kNameFieldSize]) {
     std::memset(field + length, 0, kNameFieldSize - length);
 }
 
-WaveOutApi SystemWaveOutApi() {
-    return WaveOutApi{waveOutGetNumDevs, waveOutGetDevCapsA, waveOutGetVolume, waveOutSetVolume};
+VolumeApi SystemVolumeApi() {
+    return VolumeApi{waveOutGetNumDevs, waveOutGetDevCapsA, waveOutGetVolume,
+                     waveOutSetVolume,  waveOutMessage,     CoCreateInstance};
 }
 
-WaveOutApi waveOutApi = SystemWaveOutApi();
+VolumeApi volumeApi = SystemVolumeApi();
 
 common::PathText ReadHostDirectory() {
     common::PathText directory;
@@ -68,10 +70,10 @@ common::PathText ReadHostDirectory() {
 }
 
 int32_t FindVolumeDevice() {
-    const UINT count = waveOutApi.getNumDevs();
+    const UINT count = volumeApi.getNumDevs();
     for (UINT device = 0; device < count; ++device) {
         WAVEOUTCAPSA caps{};
-        if (waveOutApi.getDevCaps(device, &caps, sizeof caps) != MMSYSERR_NOERROR) continue;
+        if (volumeApi.getDevCaps(device, &caps, sizeof caps) != MMSYSERR_NOERROR) continue;
         if (caps.dwSupport & WAVECAPS_VOLUME) return static_cast<int32_t>(device);
     }
     return kNoDevice;
@@ -79,15 +81,18 @@ int32_t FindVolumeDevice() {
 
 int32_t GetVolumeLevel(int32_t device) {
     if (device == kNoDevice) return 0;
+    int32_t level = 0;
+    if (GetEndpointLevel(DeviceHandle(device), level)) return level;
     DWORD volume = 0;
-    if (waveOutApi.getVolume(DeviceHandle(device), &volume) != MMSYSERR_NOERROR) return 0;
+    if (volumeApi.getVolume(DeviceHandle(device), &volume) != MMSYSERR_NOERROR) return 0;
     return static_cast<int32_t>((volume >> 16) >> 8);
 }
 
 void SetVolumeLevel(int32_t device, uint8_t level) {
     if (device == kNoDevice) return;
+    if (SetEndpointLevel(DeviceHandle(device), level)) return;
     const DWORD half = static_cast<DWORD>(level) << 8;
-    waveOutApi.setVolume(DeviceHandle(device), (half << 16) | half);
+    volumeApi.setVolume(DeviceHandle(device), (half << 16) | half);
 }
 
 void ChooseVolumeDevice() {

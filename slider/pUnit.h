@@ -6,23 +6,28 @@
 
 #include <windows.h>
 #include <mmsystem.h>
+#include <objbase.h>
 
 #include <cstdint>
 #include <string_view>
 
 namespace slider {
 
-// The wave-out calls, in one table a test can replace: Wine's wave-out
-// functions refuse device identifiers, so the device search and the volume
-// word arithmetic can only be shown through this seam.
-struct WaveOutApi {
+// The platform calls of the volume, in one table a test can replace: Wine's
+// wave-out functions refuse device identifiers and it has no endpoint whose
+// volume can be set, so the device search, the volume word arithmetic and
+// the endpoint road can only be shown through this seam.
+struct VolumeApi {
     UINT(WINAPI* getNumDevs)();
     MMRESULT(WINAPI* getDevCaps)(UINT_PTR device, LPWAVEOUTCAPSA caps, UINT size);
     MMRESULT(WINAPI* getVolume)(HWAVEOUT device, LPDWORD volume);
     MMRESULT(WINAPI* setVolume)(HWAVEOUT device, DWORD volume);
+    MMRESULT(WINAPI* message)(HWAVEOUT device, UINT message, DWORD_PTR first, DWORD_PTR second);
+    HRESULT(WINAPI* createInstance)(REFCLSID type, LPUNKNOWN outer, DWORD context, REFIID interfaceId,
+                                    LPVOID* object);
 };
-extern WaveOutApi waveOutApi;
-WaveOutApi SystemWaveOutApi();
+extern VolumeApi volumeApi;
+VolumeApi SystemVolumeApi();
 
 constexpr int32_t kNoDevice = -1;
 
@@ -33,7 +38,11 @@ extern common::PathText hostDirectory;
 
 common::PathText ReadHostDirectory();
 int32_t FindVolumeDevice();
-// 0..255 from the right channel; 0 without a device or when the read fails.
+// Where the system has audio endpoints (Vista and later) both act on the
+// device's endpoint volume: there the wave-out volume is only this program's
+// own share in the mixer. Elsewhere, or when any step towards the endpoint
+// fails, the wave-out volume word.
+// 0..255; 0 without a device or when the read fails.
 int32_t GetVolumeLevel(int32_t device);
 void SetVolumeLevel(int32_t device, uint8_t level);
 

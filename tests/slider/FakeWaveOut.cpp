@@ -41,21 +41,23 @@ MMRESULT WINAPI SetVolume(HWAVEOUT device, DWORD volume) {
 
 }  // namespace
 
-FakeWaveOut::FakeWaveOut(std::vector<DWORD> supportFlags) : previous_(slider::waveOutApi) {
+FakeWaveOut::FakeWaveOut(std::vector<DWORD> supportFlags) : previous_(slider::volumeApi) {
     support = std::move(supportFlags);
     volumes.assign(support.size(), 0);
     getResult = MMSYSERR_NOERROR;
     clearRecords();
-    slider::waveOutApi = slider::WaveOutApi{NumDevs, DevCaps, GetVolume, SetVolume};
+    slider::volumeApi = slider::VolumeApi{NumDevs,   DevCaps,           GetVolume,
+                                          SetVolume, FakeWaveOutMessage, FakeCoCreateInstance};
 }
 
-FakeWaveOut::~FakeWaveOut() { slider::waveOutApi = previous_; }
+FakeWaveOut::~FakeWaveOut() { slider::volumeApi = previous_; }
 
 void FakeWaveOut::clearRecords() {
     capsQueried.clear();
     volumeReads.clear();
     volumeWrites.clear();
     numDevsCalls = 0;
+    if (FakeEndpoint::current) FakeEndpoint::current->clearRecords();
 }
 
 int FakeWaveOut::lastLevelWritten() {
@@ -66,12 +68,58 @@ int FakeWaveOut::lastLevelWritten() {
     return static_cast<int>((word >> 8) & 0xFF);
 }
 
+Road FakeWaveOut::expectedRoad() {
+    const FakeEndpoint* endpoint = FakeEndpoint::current;
+    return endpoint && endpoint->refusal == FakeEndpoint::Refusal::None ? Road::Endpoint : Road::WaveOut;
+}
+
+int FakeWaveOut::lastLevelSet() {
+    const FakeEndpoint* endpoint = FakeEndpoint::current;
+    const bool scalarsSet = endpoint && !endpoint->scalarsSet.empty();
+    if (expectedRoad() == Road::WaveOut) return scalarsSet ? kWrongRoad : lastLevelWritten();
+    if (!volumeWrites.empty()) return kWrongRoad;
+    if (!scalarsSet) return -1;
+    for (int level = 0; level <= 255; ++level)
+        if (ScalarOfLevel(level) == endpoint->scalarsSet.back()) return level;
+    return -4;
+}
+
+uintptr_t FakeWaveOut::lastDeviceSet() {
+    const FakeEndpoint* endpoint = FakeEndpoint::current;
+    if (expectedRoad() == Road::Endpoint)
+        return endpoint->devicesAsked.empty() ? UINTPTR_MAX : endpoint->devicesAsked.back();
+    return volumeWrites.empty() ? UINTPTR_MAX : volumeWrites.back().first;
+}
+
+std::vector<uintptr_t> FakeWaveOut::levelReads() {
+    const FakeEndpoint* endpoint = FakeEndpoint::current;
+    const size_t endpointReads = endpoint ? static_cast<size_t>(endpoint->scalarReads) : 0;
+    std::vector<uintptr_t> reads;
+    const auto wrong = static_cast<uintptr_t>(kWrongRoad);
+    if (expectedRoad() == Road::Endpoint) {
+        reads.assign(endpointReads, endpoint->device);
+        reads.insert(reads.end(), volumeReads.size(), wrong);
+    } else {
+        reads = volumeReads;
+        reads.insert(reads.end(), endpointReads, wrong);
+    }
+    return reads;
+}
+
+void FakeWaveOut::setVolumeWord(uintptr_t device, DWORD word) {
+    volumes.at(device) = word;
+    FakeEndpoint* endpoint = FakeEndpoint::current;
+    if (endpoint && endpoint->device == device) endpoint->scalar = static_cast<float>(word >> 16) / 65535.0f;
+}
+
 void* FakeWaveOut::importFor(const char* name) {
     const testsupport::ImportWrapper fakes[] = {
         testsupport::WrapImport("waveOutGetNumDevs", NumDevs),
         testsupport::WrapImport("waveOutGetDevCapsA", DevCaps),
         testsupport::WrapImport("waveOutGetVolume", GetVolume),
         testsupport::WrapImport("waveOutSetVolume", SetVolume),
+        testsupport::WrapImport("waveOutMessage", FakeWaveOutMessage),
+        testsupport::WrapImport("CoCreateInstance", FakeCoCreateInstance),
     };
     const testsupport::ImportWrapper* fake = testsupport::FindImportWrapper(fakes, name);
     return fake ? fake->wrapper : nullptr;
