@@ -23,8 +23,8 @@ struct VolumeApi {
     MMRESULT(WINAPI* getVolume)(HWAVEOUT device, LPDWORD volume);
     MMRESULT(WINAPI* setVolume)(HWAVEOUT device, DWORD volume);
     MMRESULT(WINAPI* message)(HWAVEOUT device, UINT message, DWORD_PTR first, DWORD_PTR second);
-    HRESULT(WINAPI* createInstance)(REFCLSID type, LPUNKNOWN outer, DWORD context, REFIID interfaceId,
-                                    LPVOID* object);
+    HRESULT(WINAPI* createInstance)
+    (REFCLSID type, LPUNKNOWN outer, DWORD context, REFIID interfaceId, LPVOID* object);
 };
 extern VolumeApi volumeApi;
 VolumeApi SystemVolumeApi();

@@ -1,6 +1,7 @@
-// The slider core with the wave-out calls replaced: real mouse input through
+// The slider core with the volume calls replaced: real mouse input through
 // the core's hook, then the drawing code's drag step, checked for thumb
-// position and the volume word it sets.
+// position and the level it sets, by either road: the wave-out volume word,
+// or the endpoint's scalar where the device has an endpoint.
 #include "slider/DragHook.h"
 #include "slider/SliderDraw.h"
 #include "slider/Slots.h"
@@ -20,6 +21,7 @@ namespace {
 
 using slider::SliderSettings;
 using slidertest::DragCase;
+using slidertest::FakeEndpoint;
 using slidertest::FakeWaveOut;
 using slidertest::kDragExtent;
 using slidertest::kDragLength;
@@ -28,11 +30,12 @@ using slidertest::kVerticalDrags;
 using slidertest::MoveCursor;
 using slidertest::PressLeft;
 using slidertest::ReleaseLeft;
+using slidertest::Road;
 
 constexpr COLORREF kBack = RGB(10, 20, 30);
 constexpr COLORREF kThumb = RGB(200, 100, 0);
 
-class DragLevels : public ::testing::Test {
+class DragLevels : public ::testing::TestWithParam<Road> {
 protected:
     void SetUp() override {
         useDevices({0, 0, WAVECAPS_VOLUME});
@@ -47,11 +50,17 @@ protected:
         slider::RemoveMouseHook();
         desk.reset();
         slider::slotTable = slider::SlotTable{};
+        EXPECT_EQ(FakeEndpoint::referencesHeldNow(), 0);
+        endpoint.reset();
         fake.reset();
     }
+    // The third device is the one with volume control; on the endpoint road
+    // it has an endpoint.
     void useDevices(std::vector<DWORD> support) {
+        endpoint.reset();
         fake.reset();
         fake = std::make_unique<FakeWaveOut>(std::move(support));
+        if (GetParam() == Road::Endpoint) endpoint = std::make_unique<FakeEndpoint>(2);
         slider::ChooseVolumeDevice();
     }
     SliderSettings shaped(uint8_t type, uint16_t width, uint16_t height, uint16_t extent) {
@@ -72,8 +81,8 @@ protected:
         slider::InitObject(object, settings);
         return object;
     }
-    // Draws as TSDrawMsg does; the level is that of the last volume word set
-    // during the draw, -1 when none was set.
+    // Draws as TSDrawMsg does; the level is that of the last volume set
+    // during the draw by the road expected, -1 when none was set.
     std::pair<int32_t, int> draw(const host::HostObject& object, SliderSettings& settings) {
         testsupport::DibCanvas canvas(settings.width ? settings.width : 1,
                                       settings.height ? settings.height : 1);
@@ -81,15 +90,19 @@ protected:
         drawn.dc = host::WordFromHandle(canvas.dc());
         FakeWaveOut::clearRecords();
         slider::DrawObject(drawn, settings);
-        return {settings.thumbPos, FakeWaveOut::lastLevelWritten()};
+        return {settings.thumbPos, FakeWaveOut::lastLevelSet()};
     }
 
     testsupport::HostWindow mainWindow;
     std::unique_ptr<FakeWaveOut> fake;
+    std::unique_ptr<FakeEndpoint> endpoint;
     std::unique_ptr<slidertest::Desk> desk;
 };
 
-TEST_F(DragLevels, HorizontalTableOfCursorPositions) {
+INSTANTIATE_TEST_SUITE_P(Roads, DragLevels, ::testing::Values(Road::WaveOut, Road::Endpoint),
+                         ::testing::PrintToStringParamName());
+
+TEST_P(DragLevels, HorizontalTableOfCursorPositions) {
     SliderSettings settings = shaped(slider::SLIDER_HORIZONTAL, kDragLength, 20, kDragExtent);
     const host::HostObject object = start(settings, desk->addObjectWindow(300, 100, kDragLength, 20));
     MoveCursor(350, 110);
@@ -98,11 +111,11 @@ TEST_F(DragLevels, HorizontalTableOfCursorPositions) {
         MoveCursor(300 + row.p, 110);
         EXPECT_EQ(draw(object, settings), (std::pair<int32_t, int>{row.thumbPos, row.level}))
             << "cursor x " << 300 + row.p;
-        EXPECT_EQ(FakeWaveOut::volumeWrites.back().first, 2u) << "the chosen device";
+        EXPECT_EQ(FakeWaveOut::lastDeviceSet(), 2u) << "the chosen device";
     }
 }
 
-TEST_F(DragLevels, VerticalTableOfCursorPositions) {
+TEST_P(DragLevels, VerticalTableOfCursorPositions) {
     SliderSettings settings = shaped(slider::SLIDER_VERTICAL, 20, kDragLength, kDragExtent);
     const host::HostObject object = start(settings, desk->addObjectWindow(300, 200, 20, kDragLength));
     MoveCursor(310, 250);
@@ -114,7 +127,7 @@ TEST_F(DragLevels, VerticalTableOfCursorPositions) {
     }
 }
 
-TEST_F(DragLevels, AnExactHalfIsDecidedByTheExtendedEvaluation) {
+TEST_P(DragLevels, AnExactHalfIsDecidedByTheExtendedEvaluation) {
     SliderSettings settings = shaped(slider::SLIDER_HORIZONTAL, 6, 20, 2);
     const host::HostObject object = start(settings, desk->addObjectWindow(300, 100, 6, 20));
     MoveCursor(302, 110);
@@ -123,7 +136,7 @@ TEST_F(DragLevels, AnExactHalfIsDecidedByTheExtendedEvaluation) {
     EXPECT_EQ(draw(object, settings), (std::pair<int32_t, int>{5, 212}));
 }
 
-TEST_F(DragLevels, AnOddExtentKeepsTheThumbInsideTheSlider) {
+TEST_P(DragLevels, AnOddExtentKeepsTheThumbInsideTheSlider) {
     SliderSettings settings = shaped(slider::SLIDER_HORIZONTAL, 100, 20, 11);
     const host::HostObject object = start(settings, desk->addObjectWindow(300, 100, 100, 20));
     MoveCursor(350, 110);
@@ -141,11 +154,11 @@ TEST_F(DragLevels, AnOddExtentKeepsTheThumbInsideTheSlider) {
     }
 }
 
-TEST_F(DragLevels, WithoutADeviceTheThumbStillFollowsAndNothingIsSet) {
+TEST_P(DragLevels, WithoutADeviceTheThumbStillFollowsAndNothingIsSet) {
     useDevices({WAVECAPS_LRVOLUME});
     SliderSettings settings = shaped(slider::SLIDER_HORIZONTAL, 100, 20, 10);
     const host::HostObject object = start(settings, desk->addObjectWindow(300, 100, 100, 20));
-    EXPECT_TRUE(FakeWaveOut::volumeReads.empty()) << "no device: TSInit reads nothing";
+    EXPECT_TRUE(FakeWaveOut::levelReads().empty()) << "no device: TSInit reads nothing";
     EXPECT_EQ(settings.thumbPos, 5) << "level 0 puts the thumb at the low end";
     MoveCursor(350, 110);
     PressLeft();
@@ -153,7 +166,7 @@ TEST_F(DragLevels, WithoutADeviceTheThumbStillFollowsAndNothingIsSet) {
     EXPECT_EQ(draw(object, settings), (std::pair<int32_t, int>{70, -1}));
 }
 
-TEST_F(DragLevels, AnUnknownTypeDrawsTheBackgroundOnlyAndNeverSetsTheVolume) {
+TEST_P(DragLevels, AnUnknownTypeDrawsTheBackgroundOnlyAndNeverSetsTheVolume) {
     SliderSettings settings = shaped(slider::SLIDER_HORIZONTAL, 100, 20, 10);
     const host::HostObject object = start(settings, desk->addObjectWindow(300, 100, 100, 20));
     MoveCursor(350, 110);
@@ -166,7 +179,7 @@ TEST_F(DragLevels, AnUnknownTypeDrawsTheBackgroundOnlyAndNeverSetsTheVolume) {
     drawn.dc = host::WordFromHandle(canvas.dc());
     FakeWaveOut::clearRecords();
     slider::DrawObject(drawn, settings);
-    EXPECT_TRUE(FakeWaveOut::volumeWrites.empty());
+    EXPECT_EQ(FakeWaveOut::lastLevelSet(), -1);
     EXPECT_EQ(settings.thumbPos, 33);
     EXPECT_EQ(canvas.count(kThumb), 0);
     EXPECT_EQ(canvas.count(kBack), 98 * 18);
@@ -174,7 +187,7 @@ TEST_F(DragLevels, AnUnknownTypeDrawsTheBackgroundOnlyAndNeverSetsTheVolume) {
 
 // No monitor lies left of or above this desk, so the hook gets such
 // positions directly here, as it would from a monitor there.
-TEST_F(DragLevels, CursorPositionsLeftOfAndAboveThePrimaryMonitorDragToo) {
+TEST_P(DragLevels, CursorPositionsLeftOfAndAboveThePrimaryMonitorDragToo) {
     SliderSettings horizontal = shaped(slider::SLIDER_HORIZONTAL, 100, 20, 10);
     SliderSettings vertical = shaped(slider::SLIDER_VERTICAL, 20, 100, 10);
     HWND left = desk->addObjectWindow(-300, 50, 100, 20);
@@ -201,7 +214,7 @@ TEST_F(DragLevels, CursorPositionsLeftOfAndAboveThePrimaryMonitorDragToo) {
     send(WM_LBUTTONUP, above, {60, -294});
 }
 
-TEST_F(DragLevels, ASliderOfNoLengthDragsWithoutDividingByZero) {
+TEST_P(DragLevels, ASliderOfNoLengthDragsWithoutDividingByZero) {
     SliderSettings settings = shaped(slider::SLIDER_VERTICAL, 0, 0, 0);
     HWND window = desk->addObjectWindow(300, 100, 10, 10);
     const host::HostObject object = start(settings, window);
@@ -216,15 +229,15 @@ TEST_F(DragLevels, ASliderOfNoLengthDragsWithoutDividingByZero) {
     slider::MouseHookProc(HC_ACTION, WM_LBUTTONUP, reinterpret_cast<LPARAM>(&record));
 }
 
-TEST_F(DragLevels, InitPlacesTheThumbFromTheRightChannelOfTheChosenDevice) {
-    FakeWaveOut::volumes[2] = 0x8000FFFF;  // right 0x80 (level 128), left full
+TEST_P(DragLevels, InitPlacesTheThumbFromTheRightChannelOfTheChosenDevice) {
+    FakeWaveOut::setVolumeWord(2, 0x8000FFFF);  // right 0x80 (level 128), left full
     SliderSettings horizontal = shaped(slider::SLIDER_HORIZONTAL, 200, 20, 10);
     SliderSettings vertical = shaped(slider::SLIDER_VERTICAL, 20, 100, 10);
     start(horizontal, nullptr);
     start(vertical, nullptr);
     EXPECT_EQ(horizontal.thumbPos, 100);
     EXPECT_EQ(vertical.thumbPos, 50);
-    EXPECT_EQ(FakeWaveOut::volumeReads, (std::vector<uintptr_t>{2, 2}));
+    EXPECT_EQ(FakeWaveOut::levelReads(), (std::vector<uintptr_t>{2, 2}));
 }
 
 }  // namespace

@@ -174,7 +174,8 @@ void FakeEndpoint::clearRecords() {
 }
 
 long FakeEndpoint::referencesHeld() const {
-    return objects_->volume.references + objects_->device.references + objects_->enumerator.references - 3;
+    return objects_->volume.references + objects_->device.references + objects_->enumerator.references -
+           3;
 }
 
 float ScalarOfLevel(int level) { return static_cast<float>(level * 256) / 65535.0f; }
@@ -210,7 +211,8 @@ HRESULT WINAPI FakeCoCreateInstance(REFCLSID type, LPUNKNOWN outer, DWORD contex
     if (!object) return E_POINTER;
     *object = nullptr;
     FakeEndpoint* endpoint = FakeEndpoint::current;
-    if (!endpoint || type != __uuidof(MMDeviceEnumerator) || Refuses(FakeEndpoint::Refusal::NoEnumerator))
+    if (!endpoint || type != __uuidof(MMDeviceEnumerator) ||
+        Refuses(FakeEndpoint::Refusal::NoEnumerator))
         return REGDB_E_CLASSNOTREG;
     if (!ThreadHasCom()) return CO_E_NOTINITIALIZED;
     if (outer) return CLASS_E_NOAGGREGATION;

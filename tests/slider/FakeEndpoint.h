@@ -26,16 +26,16 @@ public:
     // The one step of the road that fails, if any.
     enum class Refusal {
         None,
-        NoEnumerator,     // CoCreateInstance: REGDB_E_CLASSNOTREG, as on 98, 2000 and XP
-        DriverMessage,    // the identifier's size: MMSYSERR_NOTSUPPORTED
-        IdMessage,        // the identifier itself: MMSYSERR_NOTSUPPORTED
-        AbsurdSize,       // a size of 1 MiB
-        NoSize,           // a size of 0
-        UnterminatedId,   // the buffer filled to its end without a NUL
-        GetDevice,        // no endpoint of that name: E_NOTFOUND
-        Activate,         // E_NOINTERFACE
-        GetScalar,        // E_NOTIMPL
-        SetScalar,        // E_NOTIMPL, as Wine's endpoint answers
+        NoEnumerator,    // CoCreateInstance: REGDB_E_CLASSNOTREG, as on 98, 2000 and XP
+        DriverMessage,   // the identifier's size: MMSYSERR_NOTSUPPORTED
+        IdMessage,       // the identifier itself: MMSYSERR_NOTSUPPORTED
+        AbsurdSize,      // a size of 1 MiB
+        NoSize,          // a size of 0
+        UnterminatedId,  // the buffer filled to its end without a NUL
+        GetDevice,       // no endpoint of that name: E_NOTFOUND
+        Activate,        // E_NOINTERFACE
+        GetScalar,       // E_NOTIMPL
+        SetScalar,       // E_NOTIMPL, as Wine's endpoint answers
     };
 
     static constexpr const wchar_t* kId = L"{0.0.0.00000000}.{fake}";
@@ -50,16 +50,22 @@ public:
     uintptr_t device;  // the wave-out device this endpoint belongs to
     Refusal refusal = Refusal::None;
     float scalar = 0;
-    std::vector<float> scalarsSet;  // only the sets that succeeded
-    int scalarReads = 0;            // only the reads that succeeded
+    std::vector<float> scalarsSet;        // only the sets that succeeded
+    int scalarReads = 0;                  // only the reads that succeeded
     std::vector<uintptr_t> devicesAsked;  // every waveOutMessage's device
     std::vector<std::wstring> idsAsked;   // every GetDevice's identifier
     int enumeratorsMade = 0;
 
     void clearRecords();
+    // Whether the whole road to the scalar is open for a read, or for a set.
+    bool openFor(bool set) const {
+        return refusal == Refusal::None || refusal == (set ? Refusal::GetScalar : Refusal::SetScalar);
+    }
     // References the fakes have handed out and not had back, over all three
     // objects: 0 when the caller holds none (negative when it released more).
     long referencesHeld() const;
+    // The same of the endpoint alive, 0 without one.
+    static long referencesHeldNow() { return current ? current->referencesHeld() : 0; }
 
     struct Objects;
 

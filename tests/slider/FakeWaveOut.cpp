@@ -46,8 +46,8 @@ FakeWaveOut::FakeWaveOut(std::vector<DWORD> supportFlags) : previous_(slider::vo
     volumes.assign(support.size(), 0);
     getResult = MMSYSERR_NOERROR;
     clearRecords();
-    slider::volumeApi = slider::VolumeApi{NumDevs,   DevCaps,           GetVolume,
-                                          SetVolume, FakeWaveOutMessage, FakeCoCreateInstance};
+    slider::volumeApi = slider::VolumeApi{
+        NumDevs, DevCaps, GetVolume, SetVolume, FakeWaveOutMessage, FakeCoCreateInstance};
 }
 
 FakeWaveOut::~FakeWaveOut() { slider::volumeApi = previous_; }
@@ -68,15 +68,15 @@ int FakeWaveOut::lastLevelWritten() {
     return static_cast<int>((word >> 8) & 0xFF);
 }
 
-Road FakeWaveOut::expectedRoad() {
+Road FakeWaveOut::expectedRoad(bool set) {
     const FakeEndpoint* endpoint = FakeEndpoint::current;
-    return endpoint && endpoint->refusal == FakeEndpoint::Refusal::None ? Road::Endpoint : Road::WaveOut;
+    return endpoint && endpoint->openFor(set) ? Road::Endpoint : Road::WaveOut;
 }
 
 int FakeWaveOut::lastLevelSet() {
     const FakeEndpoint* endpoint = FakeEndpoint::current;
     const bool scalarsSet = endpoint && !endpoint->scalarsSet.empty();
-    if (expectedRoad() == Road::WaveOut) return scalarsSet ? kWrongRoad : lastLevelWritten();
+    if (expectedRoad(true) == Road::WaveOut) return scalarsSet ? kWrongRoad : lastLevelWritten();
     if (!volumeWrites.empty()) return kWrongRoad;
     if (!scalarsSet) return -1;
     for (int level = 0; level <= 255; ++level)
@@ -86,7 +86,7 @@ int FakeWaveOut::lastLevelSet() {
 
 uintptr_t FakeWaveOut::lastDeviceSet() {
     const FakeEndpoint* endpoint = FakeEndpoint::current;
-    if (expectedRoad() == Road::Endpoint)
+    if (expectedRoad(true) == Road::Endpoint)
         return endpoint->devicesAsked.empty() ? UINTPTR_MAX : endpoint->devicesAsked.back();
     return volumeWrites.empty() ? UINTPTR_MAX : volumeWrites.back().first;
 }
@@ -96,7 +96,7 @@ std::vector<uintptr_t> FakeWaveOut::levelReads() {
     const size_t endpointReads = endpoint ? static_cast<size_t>(endpoint->scalarReads) : 0;
     std::vector<uintptr_t> reads;
     const auto wrong = static_cast<uintptr_t>(kWrongRoad);
-    if (expectedRoad() == Road::Endpoint) {
+    if (expectedRoad(false) == Road::Endpoint) {
         reads.assign(endpointReads, endpoint->device);
         reads.insert(reads.end(), volumeReads.size(), wrong);
     } else {
@@ -109,7 +109,8 @@ std::vector<uintptr_t> FakeWaveOut::levelReads() {
 void FakeWaveOut::setVolumeWord(uintptr_t device, DWORD word) {
     volumes.at(device) = word;
     FakeEndpoint* endpoint = FakeEndpoint::current;
-    if (endpoint && endpoint->device == device) endpoint->scalar = static_cast<float>(word >> 16) / 65535.0f;
+    if (endpoint && endpoint->device == device)
+        endpoint->scalar = static_cast<float>(word >> 16) / 65535.0f;
 }
 
 void* FakeWaveOut::importFor(const char* name) {

@@ -36,9 +36,9 @@ public:
     // The level of the last volume word written, after checking both halves agree.
     static int lastLevelWritten();
 
-    // The road the DLL ought to take: the endpoint's while a FakeEndpoint
-    // that refuses nothing is alive, else the wave-out one.
-    static Road expectedRoad();
+    // The road the DLL ought to take to read, or to set: the endpoint's while
+    // a FakeEndpoint whose road is open for it is alive, else the wave-out one.
+    static Road expectedRoad(bool set);
     // What reached the volume by the road expected. A level set on the
     // other road shows as kWrongRoad, a read there as the device kWrongRoad.
     static constexpr int kWrongRoad = -5;

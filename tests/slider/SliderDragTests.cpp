@@ -5,13 +5,18 @@
 #include "tests/slider/FakeWaveOut.h"
 #include "tests/slider/SliderFixture.h"
 
+#include <string>
+#include <thread>
+
 namespace {
 
 using slider::SliderSettings;
+using slidertest::FakeEndpoint;
 using slidertest::FakeWaveOut;
 using slidertest::MoveCursor;
 using slidertest::PressLeft;
 using slidertest::ReleaseLeft;
+using slidertest::Road;
 using testsupport::ObjectRecord;
 using testsupport::PostedMessage;
 
@@ -253,7 +258,8 @@ TEST_F(SliderDrag, UnloadingRemovesTheHookEvenDuringADrag) {
 }
 
 // The volume through the DLL itself: its wave-out imports reach a fake whose
-// third device has volume control, put in as the DLL loads.
+// third device has volume control, put in as the DLL loads, and its
+// CoCreateInstance the fake endpoint of that device when one is alive.
 class SliderVolume : public SliderDrag {
 protected:
     void SetUp() override {
@@ -265,36 +271,60 @@ protected:
     }
     void TearDown() override {
         SliderDrag::TearDown();
+        EXPECT_EQ(FakeEndpoint::referencesHeldNow(), 0) << "after unload";
+        endpoint.reset();
         fake.reset();
     }
-    // A drag along the table's rows on a slider of the table's length whose
-    // window starts at (300, 100): the thumb and the device's level after each.
-    void dragAlong(uint8_t type, const slidertest::DragCase (&rows)[8]) {
+    void useRoad(Road road) {
+        if (road == Road::Endpoint) endpoint = std::make_unique<FakeEndpoint>(2);
+    }
+    // A slider of the drag table's length whose window starts at (300, 100),
+    // a new one unless given.
+    host::HostObject startTableSlider(uint8_t type, SliderSettings& settings, HWND window = nullptr) {
         const bool horizontal = type == slider::SLIDER_HORIZONTAL;
         const int width = horizontal ? slidertest::kDragLength : 20;
         const int height = horizontal ? 20 : slidertest::kDragLength;
-        HWND window = desk->addObjectWindow(300, 100, width, height);
-        SliderSettings settings = shaped(type, width, height, slidertest::kDragExtent);
+        settings = shaped(type, width, height, slidertest::kDragExtent);
+        if (!window) window = desk->addObjectWindow(300, 100, width, height);
         host::HostObject object = ObjectRecord(1, 2).window(window);
-        ASSERT_EQ(sliderra->init(&object, &settings), -1);
-        MoveCursor(300 + width / 2, 100 + height / 2);
+        EXPECT_EQ(sliderra->init(&object, &settings), -1);
+        return object;
+    }
+    // A drag along the table's rows: the thumb and the level set after each.
+    void dragAlong(uint8_t type, const slidertest::DragCase (&rows)[8]) {
+        SliderSettings settings{};
+        const host::HostObject object = startTableSlider(type, settings);
+        const bool horizontal = type == slider::SLIDER_HORIZONTAL;
+        horizontal ? MoveCursor(350, 110) : MoveCursor(310, 150);
         PressLeft();
         for (const slidertest::DragCase& row : rows) {
             horizontal ? MoveCursor(300 + row.p, 110) : MoveCursor(310, 100 + row.p);
             FakeWaveOut::clearRecords();
             EXPECT_EQ(redraw(object, settings), row.thumbPos) << "p " << row.p;
-            EXPECT_EQ(FakeWaveOut::lastLevelWritten(), row.level) << "p " << row.p;
-            ASSERT_FALSE(FakeWaveOut::volumeWrites.empty());
-            EXPECT_EQ(FakeWaveOut::volumeWrites.back().first, 2u) << "the device with volume control";
-            EXPECT_EQ(FakeWaveOut::volumes[2] >> 24, static_cast<DWORD>(row.level)) << "p " << row.p;
+            EXPECT_EQ(FakeWaveOut::lastLevelSet(), row.level) << "p " << row.p;
+            EXPECT_EQ(FakeWaveOut::lastDeviceSet(), 2u) << "the device with volume control";
+            EXPECT_EQ(FakeEndpoint::referencesHeldNow(), 0) << "p " << row.p;
         }
         ReleaseLeft();
     }
 
     std::unique_ptr<FakeWaveOut> fake;
+    std::unique_ptr<FakeEndpoint> endpoint;
 };
 
-TEST_F(SliderVolume, InitPlacesTheThumbAtTheDevicesLevel) {
+// Each test once with the device's wave-out volume and once with its endpoint's.
+class SliderVolumeRoads : public SliderVolume, public ::testing::WithParamInterface<Road> {
+protected:
+    void SetUp() override {
+        SliderVolume::SetUp();
+        useRoad(GetParam());
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Roads, SliderVolumeRoads, ::testing::Values(Road::WaveOut, Road::Endpoint),
+                         ::testing::PrintToStringParamName());
+
+TEST_P(SliderVolumeRoads, InitPlacesTheThumbAtTheDevicesLevel) {
     const struct {
         DWORD word;  // left channel low, right channel high: the level is the right one's high byte
         uint8_t type;
@@ -310,22 +340,134 @@ TEST_F(SliderVolume, InitPlacesTheThumbAtTheDevicesLevel) {
         {0xFF000000, slider::SLIDER_VERTICAL, 20, 100, 11, 5},
     };
     for (const auto& c : cases) {
-        FakeWaveOut::volumes[2] = c.word;
+        FakeWaveOut::setVolumeWord(2, c.word);
         FakeWaveOut::clearRecords();
         SliderSettings settings = shaped(c.type, c.width, c.height, c.extent);
         host::HostObject object = ObjectRecord(1, 2);
         ASSERT_EQ(sliderra->init(&object, &settings), -1);
         EXPECT_EQ(settings.thumbPos, c.thumbPos) << std::hex << "volume word 0x" << c.word;
-        EXPECT_EQ(FakeWaveOut::volumeReads, std::vector<uintptr_t>{2}) << "read from the chosen device";
+        EXPECT_EQ(FakeWaveOut::levelReads(), std::vector<uintptr_t>{2}) << "read from the chosen device";
+        EXPECT_EQ(FakeEndpoint::referencesHeldNow(), 0);
     }
 }
 
-TEST_F(SliderVolume, ADragSetsTheLevelsOfTheDragTable) {
+TEST_P(SliderVolumeRoads, ADragSetsTheLevelsOfTheDragTable) {
     dragAlong(slider::SLIDER_HORIZONTAL, slidertest::kHorizontalDrags);
 }
 
-TEST_F(SliderVolume, AVerticalDragSetsTheLevelsOfTheDragTable) {
+TEST_P(SliderVolumeRoads, AVerticalDragSetsTheLevelsOfTheDragTable) {
     dragAlong(slider::SLIDER_VERTICAL, slidertest::kVerticalDrags);
+}
+
+TEST_F(SliderVolume, WhereverTheEndpointRoadEndsTheWaveOutOneIsTakenAndTheNextCallTriesAfresh) {
+    using Refusal = FakeEndpoint::Refusal;
+    const std::pair<Refusal, const char*> refusals[] = {
+        {Refusal::NoEnumerator, "no enumerator"},
+        {Refusal::DriverMessage, "driver message refused"},
+        {Refusal::IdMessage, "identifier refused"},
+        {Refusal::AbsurdSize, "absurd size"},
+        {Refusal::NoSize, "size 0"},
+        {Refusal::UnterminatedId, "identifier without its NUL"},
+        {Refusal::GetDevice, "no such endpoint"},
+        {Refusal::Activate, "no endpoint volume"},
+        {Refusal::GetScalar, "scalar read refused"},
+        {Refusal::SetScalar, "scalar set refused"},
+    };
+    useRoad(Road::Endpoint);
+    // One window: a press drags its latest slot.
+    HWND window = desk->addObjectWindow(300, 100, slidertest::kDragLength, 20);
+    for (const auto& [refusal, name] : refusals) {
+        for (const Refusal now : {refusal, Refusal::None}) {
+            SCOPED_TRACE(std::string(name) + (now == Refusal::None ? ", then the next call" : ""));
+            endpoint->refusal = now;
+            FakeWaveOut::setVolumeWord(2, 0x40000000);  // level 64
+            endpoint->scalar = slidertest::ScalarOfLevel(200);
+            FakeWaveOut::clearRecords();
+            SliderSettings settings{};
+            const host::HostObject object =
+                startTableSlider(slider::SLIDER_HORIZONTAL, settings, window);
+            EXPECT_EQ(settings.thumbPos, endpoint->openFor(false) ? 78 : 25);
+            EXPECT_EQ(FakeWaveOut::levelReads(), std::vector<uintptr_t>{2});
+            // Not where the last press was: two presses there would make a double-click.
+            MoveCursor(now == Refusal::None ? 360 : 320, 110);
+            PressLeft();
+            MoveCursor(395, 110);
+            FakeWaveOut::clearRecords();
+            EXPECT_EQ(redraw(object, settings), 95);
+            EXPECT_EQ(FakeWaveOut::lastLevelSet(), 242);
+            EXPECT_EQ(FakeWaveOut::lastDeviceSet(), 2u);
+            ReleaseLeft();
+            EXPECT_EQ(endpoint->referencesHeld(), 0);
+        }
+    }
+}
+
+// The COM a thread of the host has before it calls the plug-in.
+enum class ThreadCom { None, Apartment, Multithreaded };
+
+// Whether the calling thread is in exactly that state still: joined as
+// often as before (then left as often again), or not joined at all.
+void ExpectComAsBefore(ThreadCom com) {
+    switch (com) {
+    case ThreadCom::None:
+        EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK) << "no COM left behind";
+        CoUninitialize();
+        break;
+    case ThreadCom::Apartment:
+        EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_FALSE)
+            << "still in its apartment";
+        CoUninitialize();
+        CoUninitialize();
+        EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK) << "joined once, as before";
+        CoUninitialize();
+        break;
+    case ThreadCom::Multithreaded:
+        EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), RPC_E_CHANGED_MODE)
+            << "still multithreaded";
+        EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_FALSE) << "still multithreaded";
+        CoUninitialize();
+        CoUninitialize();
+        EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK) << "joined once, as before";
+        CoUninitialize();
+        break;
+    }
+}
+
+// The drag is this thread's (the hook's); TSInit and the draws that read and
+// set the volume run on a thread of their own for each state.
+TEST_F(SliderVolume, EveryCallLeavesTheCallingThreadsComAsItFoundIt) {
+    useRoad(Road::Endpoint);
+    SliderSettings settings{};
+    const host::HostObject object = startTableSlider(slider::SLIDER_HORIZONTAL, settings);
+    MoveCursor(350, 110);
+    PressLeft();
+    MoveCursor(395, 110);
+    const std::pair<ThreadCom, HRESULT (*)()> cases[] = {
+        {ThreadCom::None, [] { return S_OK; }},
+        {ThreadCom::Apartment, [] { return CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }},
+        {ThreadCom::Multithreaded, [] { return CoInitializeEx(nullptr, COINIT_MULTITHREADED); }},
+    };
+    for (const auto& [com, join] : cases) {
+        const std::string row = "thread COM " + std::to_string(static_cast<int>(com));
+        endpoint->scalar = slidertest::ScalarOfLevel(200);
+        FakeWaveOut::clearRecords();
+        std::thread host([&, com = com, join = join] {
+            ASSERT_EQ(join(), S_OK) << row;
+            SliderSettings later = shaped(slider::SLIDER_HORIZONTAL, 100, 20, 10);
+            host::HostObject laterObject = ObjectRecord(3, 4);
+            EXPECT_EQ(sliderra->init(&laterObject, &later), -1);
+            ExpectComAsBefore(com);
+            ASSERT_EQ(join(), S_OK) << row;
+            EXPECT_EQ(redraw(object, settings), 95) << row;
+            ExpectComAsBefore(com);
+            EXPECT_EQ(later.thumbPos, 78) << row << ": read from the endpoint";
+        });
+        host.join();
+        EXPECT_EQ(FakeWaveOut::levelReads(), std::vector<uintptr_t>{2}) << row;
+        EXPECT_EQ(FakeWaveOut::lastLevelSet(), 242) << row;
+        EXPECT_EQ(endpoint->referencesHeld(), 0) << row;
+    }
+    ReleaseLeft();
 }
 
 }  // namespace

@@ -1,13 +1,21 @@
-// The device search and the volume word arithmetic, through the wave-out
-// seam (Wine's wave-out functions refuse device identifiers).
+// The device search, the volume word arithmetic and the endpoint scalar's,
+// through the volume seam (Wine's wave-out functions refuse device
+// identifiers, and it has no endpoint whose volume can be set).
 #include "slider/pUnit.h"
 #include "tests/slider/FakeWaveOut.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <optional>
+
 namespace {
 
+using slidertest::FakeEndpoint;
 using slidertest::FakeWaveOut;
+using slidertest::Road;
+using slidertest::ScalarOfLevel;
 
 constexpr DWORD kVolume = WAVECAPS_VOLUME;
 constexpr DWORD kLeftRight = WAVECAPS_LRVOLUME;
@@ -49,11 +57,66 @@ TEST(GetVolumeLevel, IsTheRightChannelsHighByte) {
 
 TEST(GetVolumeLevel, WithoutADeviceOrARefusedReadIsZero) {
     FakeWaveOut fake({kVolume});
-    FakeWaveOut::volumes[0] = 0xFFFFFFFF;
+    FakeEndpoint endpoint(0);
+    FakeWaveOut::setVolumeWord(0, 0xFFFFFFFF);
     EXPECT_EQ(slider::GetVolumeLevel(-1), 0);
     EXPECT_TRUE(FakeWaveOut::volumeReads.empty()) << "no device: nothing is called";
+    EXPECT_TRUE(endpoint.devicesAsked.empty());
+    EXPECT_EQ(endpoint.enumeratorsMade, 0);
+    endpoint.refusal = FakeEndpoint::Refusal::GetScalar;
     FakeWaveOut::getResult = MMSYSERR_NOTSUPPORTED;
     EXPECT_EQ(slider::GetVolumeLevel(0), 0);
+}
+
+TEST(GetVolumeLevel, IsTheEndpointsScalarRoundedToAWaveOutWordsHighByte) {
+    FakeWaveOut fake({0, 0, kVolume});
+    FakeEndpoint endpoint(2);
+    FakeWaveOut::volumes[2] = 0x1234ABCD;  // the wave-out road would give 0x12 for every row
+    const std::pair<float, int32_t> cases[] = {
+        {0.0f, 0},
+        {1.0f, 255},
+        {0.5f, 128},              // 32767.5 rounds up to 0x8000
+        {255.75f / 65535.0f, 1},  // rounded, not cut: 256
+        {255.25f / 65535.0f, 0},
+        {ScalarOfLevel(242), 242},
+        {ScalarOfLevel(255), 255},
+        {0x1234 / 65535.0f, 0x12},
+        {1.5f, 255},  // out of range: clamped
+        {-0.25f, 0},
+        {std::numeric_limits<float>::infinity(), 255},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const auto& [scalar, level] : cases) {
+        endpoint.scalar = scalar;
+        FakeWaveOut::clearRecords();
+        EXPECT_EQ(slider::GetVolumeLevel(2), level) << "scalar " << scalar;
+        EXPECT_EQ(FakeWaveOut::levelReads(), std::vector<uintptr_t>{2}) << "scalar " << scalar;
+        EXPECT_EQ(endpoint.idsAsked, std::vector<std::wstring>{FakeEndpoint::kId});
+        EXPECT_EQ(endpoint.referencesHeld(), 0);
+    }
+}
+
+TEST(SetVolumeLevel, SetsTheEndpointScalarOfTheLevelsWaveOutWord) {
+    FakeWaveOut fake({0, 0, kVolume});
+    FakeEndpoint endpoint(2);
+    const std::pair<uint8_t, float> cases[] = {
+        {0, 0.0f},
+        {1, 256 / 65535.0f},
+        {128, 0x8000 / 65535.0f},
+        {242, 242 * 256 / 65535.0f},
+        {255, 0xFF00 / 65535.0f},  // the wave-out word's ceiling, not full scale
+    };
+    for (const auto& [level, scalar] : cases) {
+        FakeWaveOut::clearRecords();
+        slider::SetVolumeLevel(2, level);
+        EXPECT_EQ(endpoint.scalarsSet, std::vector<float>{scalar}) << int(level);
+        EXPECT_TRUE(FakeWaveOut::volumeWrites.empty()) << int(level);
+        EXPECT_EQ(endpoint.referencesHeld(), 0);
+    }
+    FakeWaveOut::clearRecords();
+    slider::SetVolumeLevel(-1, 200);
+    EXPECT_TRUE(endpoint.scalarsSet.empty() && endpoint.devicesAsked.empty())
+        << "no device: nothing is set";
 }
 
 TEST(SetVolumeLevel, PutsTheLevelInTheHighByteOfBothChannels) {
@@ -71,11 +134,17 @@ TEST(SetVolumeLevel, PutsTheLevelInTheHighByteOfBothChannels) {
     EXPECT_TRUE(FakeWaveOut::volumeWrites.empty()) << "no device: nothing is set";
 }
 
-TEST(SetVolumeLevel, EveryLevelReadsBackUnchanged) {
-    FakeWaveOut fake({kVolume});
-    for (int level = 0; level <= 255; ++level) {
-        slider::SetVolumeLevel(0, static_cast<uint8_t>(level));
-        ASSERT_EQ(slider::GetVolumeLevel(0), level);
+TEST(SetVolumeLevel, EveryLevelReadsBackUnchangedOnEitherRoad) {
+    for (const Road road : {Road::WaveOut, Road::Endpoint}) {
+        FakeWaveOut fake({kVolume});
+        std::optional<FakeEndpoint> endpoint;
+        if (road == Road::Endpoint) endpoint.emplace(0);
+        for (int level = 0; level <= 255; ++level) {
+            slider::SetVolumeLevel(0, static_cast<uint8_t>(level));
+            ASSERT_EQ(slider::GetVolumeLevel(0), level) << road;
+        }
+        EXPECT_EQ(FakeWaveOut::lastLevelSet(), 255) << road << ": all on this road";
+        EXPECT_EQ(FakeWaveOut::levelReads().size(), 256u) << road;
     }
 }
 
