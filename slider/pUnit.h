@@ -24,7 +24,7 @@ struct VolumeApi {
     MMRESULT(WINAPI* setVolume)(HWAVEOUT device, DWORD volume);
     MMRESULT(WINAPI* message)(HWAVEOUT device, UINT message, DWORD_PTR first, DWORD_PTR second);
     HRESULT(WINAPI* createInstance)
-    (REFCLSID type, LPUNKNOWN outer, DWORD context, REFIID interfaceId, LPVOID* object);
+    (REFCLSID type, LPUNKNOWN outer, DWORD context, REFIID id, void** out);
 };
 extern VolumeApi volumeApi;
 VolumeApi SystemVolumeApi();
