@@ -178,7 +178,12 @@ long FakeEndpoint::referencesHeld() const {
            3;
 }
 
-float ScalarOfLevel(int level) { return static_cast<float>(level * 256) / 65535.0f; }
+float ScalarOfLevel(int level) {
+    // Stored, so that the 32-bit build's wider x87 registers round the
+    // quotient to a float here as they do where the DLL passes it on.
+    volatile float scalar = static_cast<float>(level * 256) / 65535.0f;
+    return scalar;
+}
 
 MMRESULT WINAPI FakeWaveOutMessage(HWAVEOUT device, UINT message, DWORD_PTR first, DWORD_PTR second) {
     FakeEndpoint* endpoint = FakeEndpoint::current;
