@@ -405,32 +405,23 @@ TEST_F(SliderVolume, WhereverTheEndpointRoadEndsTheWaveOutOneIsTakenAndTheNextCa
 // The COM a thread of the host has before it calls the plug-in.
 enum class ThreadCom { None, Apartment, Multithreaded };
 
-// Whether the calling thread is in exactly that state still: joined as
-// often as before (then left as often again), or not joined at all.
+// Whether the calling thread is in exactly that state still: in its
+// apartment, joined as often as before (asked once more in its own mode, it
+// is then left twice), or not joined at all.
 void ExpectComAsBefore(ThreadCom com) {
-    switch (com) {
-    case ThreadCom::None:
-        EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK) << "no COM left behind";
-        CoUninitialize();
-        break;
-    case ThreadCom::Apartment:
-        EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_FALSE)
-            << "still in its apartment";
-        CoUninitialize();
-        CoUninitialize();
-        EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK) << "joined once, as before";
-        CoUninitialize();
-        break;
-    case ThreadCom::Multithreaded:
+    if (com == ThreadCom::Multithreaded) {
         EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), RPC_E_CHANGED_MODE)
             << "still multithreaded";
-        EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_FALSE) << "still multithreaded";
-        CoUninitialize();
-        CoUninitialize();
-        EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK) << "joined once, as before";
-        CoUninitialize();
-        break;
     }
+    if (com != ThreadCom::None) {
+        const DWORD mode = com == ThreadCom::Apartment ? COINIT_APARTMENTTHREADED : COINIT_MULTITHREADED;
+        EXPECT_EQ(CoInitializeEx(nullptr, mode), S_FALSE) << "still in its apartment";
+        CoUninitialize();
+        CoUninitialize();
+    }
+    EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK)
+        << (com == ThreadCom::None ? "no COM left behind" : "joined once, as before");
+    CoUninitialize();
 }
 
 // The drag is this thread's (the hook's); TSInit and the draws that read and
