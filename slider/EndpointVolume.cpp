@@ -39,8 +39,10 @@ bool ReadEndpointId(HWAVEOUT device, WCHAR (&id)[kEndpointIdChars]) {
 enum class Use { Read, Write };
 
 // One trip to the device's endpoint volume: reads its scalar into scalar or
-// sets it from there. Every reference is let go, in reverse order, before COM
-// is left as it was found.
+// sets it from there. The enumerator comes first: where there are no
+// endpoints its class is not registered, and the driver message then never
+// reaches an older driver that does not know it. Every reference is let go,
+// in reverse order, before COM is left as it was found.
 bool UseEndpointVolume(HWAVEOUT device, Use use, float& scalar) {
     const common::ComApartment apartment;
     if (!apartment.usable()) return false;

@@ -41,8 +41,9 @@ int32_t FindVolumeDevice();
 // Where the system has audio endpoints (Vista and later) both act on the
 // device's endpoint volume: there the wave-out volume is only this program's
 // own share in the mixer. Elsewhere, or when any step towards the endpoint
-// fails, the wave-out volume word.
-// 0..255; 0 without a device or when the read fails.
+// fails, on the wave-out volume word.
+// 0..255 from the endpoint's scalar or the word's right channel; 0 without a
+// device or when the read fails.
 int32_t GetVolumeLevel(int32_t device);
 void SetVolumeLevel(int32_t device, uint8_t level);
 
