@@ -72,12 +72,15 @@ bool GetEndpointLevel(HWAVEOUT device, int32_t& level) {
     // Written so that a NaN reads as silence.
     if (!(scalar > 0)) scalar = 0;
     if (scalar > 1) scalar = 1;
-    level = static_cast<int32_t>(scalar * kFullScale + 0.5f) >> 8;
+    // Never negative here, so a half added and cut off rounds to nearest
+    // whatever rounding mode the host left the processor in.
+    const float word = scalar * kFullScale + 0.5f;
+    level = static_cast<int32_t>(word) >> 8;
     return true;
 }
 
 bool SetEndpointLevel(HWAVEOUT device, uint8_t level) {
-    float scalar = level * 256 / kFullScale;
+    float scalar = static_cast<float>(level * 256) / kFullScale;
     return UseEndpointVolume(device, Use::Write, scalar);
 }
 
