@@ -11,6 +11,12 @@ NameText ReadNameField(const char (&field)[kNameFieldSize]) {
     return NameText(std::string_view(field, length));
 }
 
+void CopyNameToField(std::string_view name, char (&field)[kNameFieldSize]) {
+    const size_t length = name.size() < kNameFieldSize - 1 ? name.size() : kNameFieldSize - 1;
+    std::memcpy(field, name.data(), length);
+    std::memset(field + length, 0, kNameFieldSize - length);
+}
+
 void WriteDefaults(SliderSettings& settings) {
     settings.width = 50;
     settings.height = 100;

@@ -52,6 +52,10 @@ constexpr char kNoBitmap[] = "<None>";
 // when the field holds none. Never reads past the field.
 NameText ReadNameField(const char (&field)[kNameFieldSize]);
 
+// Writes at most 30 characters of the name and a NUL into the 31-byte field;
+// the bytes after the NUL are zeroed, so no older name shows through.
+void CopyNameToField(std::string_view name, char (&field)[kNameFieldSize]);
+
 // Writes only width, height, sliderType, thumbPos and thumbExtent.
 void WriteDefaults(SliderSettings& settings);
 

@@ -27,12 +27,6 @@ HWAVEOUT DeviceHandle(int32_t device) {
 
 }  // namespace
 
-void CopyNameToField(std::string_view name, char (&field)[kNameFieldSize]) {
-    const size_t length = name.size() < kNameFieldSize - 1 ? name.size() : kNameFieldSize - 1;
-    std::memcpy(field, name.data(), length);
-    std::memset(field + length, 0, kNameFieldSize - length);
-}
-
 VolumeApi SystemVolumeApi() {
     return VolumeApi{waveOutGetNumDevs, waveOutGetDevCapsA, waveOutGetVolume,
                      waveOutSetVolume,  waveOutMessage,     CoCreateInstance};

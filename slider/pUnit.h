@@ -9,7 +9,6 @@
 #include <objbase.h>
 
 #include <cstdint>
-#include <string_view>
 
 namespace slider {
 
@@ -56,10 +55,6 @@ void ChooseVolumeDevice();
 // layer loads drivers and starts COM, which Windows rules out under the
 // loader lock.
 int32_t VolumeDevice();
-
-// Writes at most 30 characters of the name and a NUL into the 31-byte field;
-// the bytes after the NUL are zeroed, so no older name shows through.
-void CopyNameToField(std::string_view name, char (&field)[kNameFieldSize]);
 
 void InitializeUnit();
 void FinalizeUnit();
