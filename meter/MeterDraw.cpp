@@ -12,8 +12,6 @@ int32_t graphY(int32_t baseline, int8_t sample) {
     return static_cast<int32_t>(baseline - (static_cast<int64_t>(sample) * baseline) / 100);
 }
 
-int8_t ringSlot(int32_t monitor, int32_t slot) { return historyRing[monitor][slot]; }
-
 // The whole graph goes out as one polyline: the same pixels as a pen walking
 // from point to point, at a fraction of the calls. The ring is at most 1024
 // samples wide, so the points fit a fixed buffer: nothing is allocated.
@@ -23,7 +21,7 @@ void drawGraph(HDC dc, int32_t width, int32_t height, const MeterSettings& setti
     const int32_t baseline = height - 1;
     const int32_t slots = ringWidth(settings.width);
     const int32_t monitor = settings.monitor;
-    const int32_t start = ringPosition[monitor] % slots;
+    const int32_t start = ringPosition(monitor) % slots;
 
     int n = 0;
     graphPoints[n++] = {0, graphY(baseline, ringSlot(monitor, (start + slots - 1) % slots))};

@@ -7,9 +7,11 @@
 
 namespace meter {
 
-MeterTable meterTable;
-
 namespace {
+
+// The module's own: every entry point and the timer reach it only through
+// the functions of MeterTable.h.
+MeterTable meterTable;
 
 common::UniqueThreadTimer pollTimer;
 

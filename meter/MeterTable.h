@@ -25,8 +25,6 @@ struct MeterEntry {
 // object, and a removal moves the later entries down, keeping their order.
 using MeterTable = common::FixedList<MeterEntry, kMaxObjects>;
 
-extern MeterTable meterTable;
-
 void initObject(const host::HostObject& object, MeterSettings& settings);
 void uninitObject(const host::HostObject& object, const MeterSettings& settings);
 // Samples and draws every entry with the object's id, in table order.

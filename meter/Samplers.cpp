@@ -11,10 +11,12 @@
 
 namespace meter {
 
-int8_t historyRing[MONITOR_KINDS][kRingSize];
-int32_t ringPosition[MONITOR_KINDS];
-
 namespace {
+
+// One ring of samples and one write position per monitor kind, shared by
+// every meter of that kind.
+int8_t historyRing[MONITOR_KINDS][kRingSize];
+int32_t writePosition[MONITOR_KINDS];
 
 constexpr DWORD kCpuUsageBufferSize = 4096;
 BYTE cpuUsageBuffer[kCpuUsageBufferSize];
@@ -261,8 +263,17 @@ void takeSample(int32_t monitor) {
         break;
     default: return;
     }
-    historyRing[monitor][ringPosition[monitor]] = sample;
+    historyRing[monitor][writePosition[monitor]] = sample;
 }
+
+int8_t ringSlot(int32_t monitor, int32_t slot) { return historyRing[monitor][slot]; }
+int32_t ringPosition(int32_t monitor) { return writePosition[monitor]; }
+int8_t currentSample(int32_t monitor) { return historyRing[monitor][writePosition[monitor]]; }
+void advanceRing(int32_t monitor, int32_t width) {
+    writePosition[monitor] = (writePosition[monitor] + 1) % ringWidth(width);
+}
+void setRingSlot(int32_t monitor, int32_t slot, int8_t sample) { historyRing[monitor][slot] = sample; }
+void setRingPosition(int32_t monitor, int32_t position) { writePosition[monitor] = position; }
 
 void setCounterLibraryName(const char* name) { counterLibraryName = name; }
 bool counterLibraryReady() { return sampler().library.ready(); }

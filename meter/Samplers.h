@@ -10,9 +10,6 @@ namespace meter {
 
 constexpr int32_t kRingSize = 1024;
 
-extern int8_t historyRing[MONITOR_KINDS][kRingSize];
-extern int32_t ringPosition[MONITOR_KINDS];
-
 // Any width that reaches the ring arithmetic or the graph is clamped here; the
 // block keeps whatever the user typed.
 inline int32_t ringWidth(int32_t width) {
@@ -30,10 +27,16 @@ int32_t cpuSamplerUsers();
 
 // monitor must be a monitor kind.
 void takeSample(int32_t monitor);
-inline int8_t currentSample(int32_t monitor) { return historyRing[monitor][ringPosition[monitor]]; }
-inline void advanceRing(int32_t monitor, int32_t width) {
-    ringPosition[monitor] = (ringPosition[monitor] + 1) % ringWidth(width);
-}
+// The rings are the module's own, read and moved only through these; each
+// takes a monitor kind, and a slot within the ring.
+int8_t ringSlot(int32_t monitor, int32_t slot);
+int32_t ringPosition(int32_t monitor);
+int8_t currentSample(int32_t monitor);
+void advanceRing(int32_t monitor, int32_t width);
+// For tests that link the module directly: a ring slot or a write position
+// set to what a case needs.
+void setRingSlot(int32_t monitor, int32_t slot, int8_t sample);
+void setRingPosition(int32_t monitor, int32_t position);
 
 // Seams for tests: the library the NT path loads, and the answers the
 // sampler's state gives.

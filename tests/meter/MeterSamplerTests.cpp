@@ -22,8 +22,10 @@ protected:
     void SetUp() override {
         // No load reads -100, so a slot still holding it was never sampled; a
         // machine with plenty of free memory may well read 0.
-        std::memset(historyRing, kUnsampled, sizeof historyRing);
-        std::memset(ringPosition, 0, sizeof ringPosition);
+        for (int kind = 0; kind < MONITOR_KINDS; ++kind) {
+            for (int slot = 0; slot < kRingSize; ++slot) setRingSlot(kind, slot, kUnsampled);
+            setRingPosition(kind, 0);
+        }
         writeDefaults(settings);
         settings.monitor = MONITOR_MEMORY;
         settings.style = STYLE_HORIZONTAL_BAR;
@@ -34,49 +36,49 @@ protected:
 };
 
 TEST_F(Rings, TheLastSlotOfTheWindowWrapsToZero) {
-    ringPosition[MONITOR_MEMORY] = 59;
+    setRingPosition(MONITOR_MEMORY, 59);
     draw(settings);
-    EXPECT_NE(historyRing[MONITOR_MEMORY][59], kUnsampled);
-    EXPECT_EQ(ringPosition[MONITOR_MEMORY], 0);
+    EXPECT_NE(ringSlot(MONITOR_MEMORY, 59), kUnsampled);
+    EXPECT_EQ(ringPosition(MONITOR_MEMORY), 0);
 }
 
 TEST_F(Rings, TwoMetersOfOneKindSampleIntoConsecutiveSlots) {
-    ringPosition[MONITOR_MEMORY] = 17;
+    setRingPosition(MONITOR_MEMORY, 17);
     MeterSettings other = settings;
     draw(settings);
     draw(other);
-    EXPECT_NE(historyRing[MONITOR_MEMORY][17], kUnsampled);
-    EXPECT_NE(historyRing[MONITOR_MEMORY][18], kUnsampled);
-    EXPECT_EQ(ringPosition[MONITOR_MEMORY], 19);
+    EXPECT_NE(ringSlot(MONITOR_MEMORY, 17), kUnsampled);
+    EXPECT_NE(ringSlot(MONITOR_MEMORY, 18), kUnsampled);
+    EXPECT_EQ(ringPosition(MONITOR_MEMORY), 19);
 }
 
 TEST_F(Rings, ANarrowerWidthWrapsThePositionAfterSamplingWhereItWas) {
-    ringPosition[MONITOR_MEMORY] = 45;
+    setRingPosition(MONITOR_MEMORY, 45);
     settings.width = 30;
     draw(settings);
-    EXPECT_NE(historyRing[MONITOR_MEMORY][45], kUnsampled);
-    EXPECT_EQ(ringPosition[MONITOR_MEMORY], 16);
+    EXPECT_NE(ringSlot(MONITOR_MEMORY, 45), kUnsampled);
+    EXPECT_EQ(ringPosition(MONITOR_MEMORY), 16);
 }
 
 TEST_F(Rings, PaintingAloneReadsTheRingAndLeavesItAsItWas) {
-    ringPosition[MONITOR_MEMORY] = 7;
+    setRingPosition(MONITOR_MEMORY, 7);
     for (int32_t style : {0, 1, 2, 3}) {
         settings.style = style;
         drawMeter(canvas.dc(), 60, 60, settings);
     }
-    EXPECT_EQ(historyRing[MONITOR_MEMORY][7], kUnsampled);
-    EXPECT_EQ(ringPosition[MONITOR_MEMORY], 7);
+    EXPECT_EQ(ringSlot(MONITOR_MEMORY, 7), kUnsampled);
+    EXPECT_EQ(ringPosition(MONITOR_MEMORY), 7);
 }
 
 TEST_F(Rings, ResetZeroesEverySampleButKeepsThePositions) {
     for (int kind = 0; kind < MONITOR_KINDS; ++kind) {
-        std::memset(historyRing[kind], 0x33, kRingSize);
-        ringPosition[kind] = 10 + kind;
+        for (int slot = 0; slot < kRingSize; ++slot) setRingSlot(kind, slot, 0x33);
+        setRingPosition(kind, 10 + kind);
     }
     resetHistory();
     for (int kind = 0; kind < MONITOR_KINDS; ++kind) {
-        for (int i = 0; i < kRingSize; ++i) ASSERT_EQ(historyRing[kind][i], 0);
-        EXPECT_EQ(ringPosition[kind], 10 + kind);
+        for (int i = 0; i < kRingSize; ++i) ASSERT_EQ(ringSlot(kind, i), 0);
+        EXPECT_EQ(ringPosition(kind), 10 + kind);
     }
 }
 
@@ -86,14 +88,14 @@ TEST_F(Rings, WidthsOutsideTheRingAreClampedAndNeverIndexOutside) {
             settings.width = width;
             settings.style = style;
             for (int i = 0; i < 3; ++i) draw(settings);
-            EXPECT_GE(ringPosition[MONITOR_MEMORY], 0) << width;
-            EXPECT_LT(ringPosition[MONITOR_MEMORY], kRingSize) << width;
+            EXPECT_GE(ringPosition(MONITOR_MEMORY), 0) << width;
+            EXPECT_LT(ringPosition(MONITOR_MEMORY), kRingSize) << width;
         }
     }
     settings.width = 0;
-    ringPosition[MONITOR_MEMORY] = 500;
+    setRingPosition(MONITOR_MEMORY, 500);
     draw(settings);
-    EXPECT_EQ(ringPosition[MONITOR_MEMORY], 0) << "width 0 reaches the ring as 1";
+    EXPECT_EQ(ringPosition(MONITOR_MEMORY), 0) << "width 0 reaches the ring as 1";
 }
 
 DWORD SystemMemoryLoad() {
@@ -114,15 +116,15 @@ TEST_F(Rings, EachDrawOfAMemoryMeterSamplesTheSystemsMemoryLoadAndAdvances) {
         DWORD before = 0, after = 0;
         // The load may change during a draw: the draw is then taken again.
         ASSERT_TRUE(testsupport::WaitWithoutPumping("a draw while the memory load held still", [&] {
-            position = ringPosition[MONITOR_MEMORY];
-            historyRing[MONITOR_MEMORY][position] = kUnsampled;
+            position = ringPosition(MONITOR_MEMORY);
+            setRingSlot(MONITOR_MEMORY, position, kUnsampled);
             before = SystemMemoryLoad();
             draw(settings);
             after = SystemMemoryLoad();
             return before == after;
         }));
-        EXPECT_EQ(historyRing[MONITOR_MEMORY][position], static_cast<int8_t>(before));
-        EXPECT_EQ(ringPosition[MONITOR_MEMORY], (position + 1) % settings.width);
+        EXPECT_EQ(ringSlot(MONITOR_MEMORY, position), static_cast<int8_t>(before));
+        EXPECT_EQ(ringPosition(MONITOR_MEMORY), (position + 1) % settings.width);
     }
 }
 
@@ -132,8 +134,8 @@ TEST_F(Rings, AMonitorOutsideTheKindsTakesNoSampleAndMovesNoPosition) {
         draw(settings);
     }
     for (int kind = 0; kind < MONITOR_KINDS; ++kind) {
-        EXPECT_EQ(ringPosition[kind], 0);
-        EXPECT_EQ(historyRing[kind][0], kUnsampled);
+        EXPECT_EQ(ringPosition(kind), 0);
+        EXPECT_EQ(ringSlot(kind, 0), kUnsampled);
     }
 }
 
@@ -154,10 +156,10 @@ TEST_F(CpuSampler, OnTheNtFamilyItUsesTheCounterLibraryUntilTheLastUserLeaves) {
     releaseCpuSampler();
     EXPECT_TRUE(counterLibraryReady());
     EXPECT_NE(GetModuleHandleA("pdh.dll"), nullptr);
-    ringPosition[MONITOR_CPU] = 0;
+    setRingPosition(MONITOR_CPU, 0);
     takeSample(MONITOR_CPU);
-    EXPECT_GE(historyRing[MONITOR_CPU][0], 0);
-    EXPECT_LE(historyRing[MONITOR_CPU][0], 100);
+    EXPECT_GE(ringSlot(MONITOR_CPU, 0), 0);
+    EXPECT_LE(ringSlot(MONITOR_CPU, 0), 100);
     releaseCpuSampler();
     EXPECT_FALSE(counterLibraryReady());
     EXPECT_EQ(GetModuleHandleA("pdh.dll"), nullptr);
@@ -171,19 +173,19 @@ TEST_F(CpuSampler, AMissingLibraryOrEntryPointSamplesZeroAndCallsNothing) {
         setCounterLibraryName(library);
         acquireCpuSampler();
         EXPECT_FALSE(counterLibraryReady()) << library;
-        ringPosition[MONITOR_CPU] = 3;
-        historyRing[MONITOR_CPU][3] = 77;
+        setRingPosition(MONITOR_CPU, 3);
+        setRingSlot(MONITOR_CPU, 3, 77);
         takeSample(MONITOR_CPU);
-        EXPECT_EQ(historyRing[MONITOR_CPU][3], 0) << library;
+        EXPECT_EQ(ringSlot(MONITOR_CPU, 3), 0) << library;
         releaseCpuSampler();
     }
 }
 
 TEST_F(CpuSampler, WithoutAUserTheCpuSampleIsZero) {
-    ringPosition[MONITOR_CPU] = 0;
-    historyRing[MONITOR_CPU][0] = 55;
+    setRingPosition(MONITOR_CPU, 0);
+    setRingSlot(MONITOR_CPU, 0, 55);
     takeSample(MONITOR_CPU);
-    EXPECT_EQ(historyRing[MONITOR_CPU][0], 0);
+    EXPECT_EQ(ringSlot(MONITOR_CPU, 0), 0);
 }
 
 }  // namespace
