@@ -31,7 +31,7 @@ SYSTEM_POWER_STATUS powerStatus;
 PDH_FMT_COUNTERVALUE cpuValue;
 
 bool useCounterLibrary = false;
-const char* counterLibraryName = "PDH.DLL";
+constexpr char kCounterLibraryName[] = "PDH.DLL";
 
 using PdhOpenQueryFn = PDH_STATUS(WINAPI*)(LPCSTR, DWORD_PTR, PDH_HQUERY*);
 using PdhAddCounterFn = PDH_STATUS(WINAPI*)(PDH_HQUERY, LPCSTR, DWORD_PTR, PDH_HCOUNTER*);
@@ -92,7 +92,7 @@ struct CounterLibrary {
     }
 
     void load(const char* name) {
-        module.reset(LoadLibraryA(name));
+        module.reset(counterLibraryCalls.loadLibrary(name));
         if (!module) return;
         bool complete = resolve(openQuery, "PdhOpenQueryA");
         complete = resolve(addCounter, "PdhAddCounterA") && complete;
@@ -198,7 +198,7 @@ void setUpCpuSampler(CpuSampler& s) {
     GetVersionExA(&versionInfo);
     if (versionInfo.dwPlatformId == VER_PLATFORM_WIN32_NT) useCounterLibrary = true;
     if (useCounterLibrary) {
-        s.library.load(counterLibraryName);
+        s.library.load(kCounterLibraryName);
     } else {
         RegOpenKeyA(HKEY_DYN_DATA, "PerfStats\\StatData", s.statDataKey.put());
         RegOpenKeyA(HKEY_DYN_DATA, "PerfStats\\StartStat", s.startStatKey.put());
@@ -275,7 +275,10 @@ void advanceRing(int32_t monitor, int32_t width) {
 void setRingSlot(int32_t monitor, int32_t slot, int8_t sample) { historyRing[monitor][slot] = sample; }
 void setRingPosition(int32_t monitor, int32_t position) { writePosition[monitor] = position; }
 
-void setCounterLibraryName(const char* name) { counterLibraryName = name; }
+CounterLibraryCalls systemCounterLibraryCalls() { return CounterLibraryCalls{LoadLibraryA}; }
+
+CounterLibraryCalls counterLibraryCalls = systemCounterLibraryCalls();
+
 bool counterLibraryReady() { return sampler().library.ready(); }
 bool usesCounterLibrary() { return useCounterLibrary; }
 

@@ -4,6 +4,8 @@
 
 #include "meter/MeterSettings.h"
 
+#include <windows.h>
+
 #include <cstdint>
 
 namespace meter {
@@ -38,9 +40,16 @@ void advanceRing(int32_t monitor, int32_t width);
 void setRingSlot(int32_t monitor, int32_t slot, int8_t sample);
 void setRingPosition(int32_t monitor, int32_t position);
 
-// Seams for tests: the library the NT path loads, and the answers the
-// sampler's state gives.
-void setCounterLibraryName(const char* name);
+// The call that brings the counter library in, in one table a test can
+// replace (with a library that is missing, or one without the counter
+// functions); the default table loads the system's library.
+struct CounterLibraryCalls {
+    HMODULE(WINAPI* loadLibrary)(LPCSTR name);
+};
+extern CounterLibraryCalls counterLibraryCalls;
+CounterLibraryCalls systemCounterLibraryCalls();
+
+// What the sampler's state gives, for tests.
 bool counterLibraryReady();
 bool usesCounterLibrary();
 

@@ -66,21 +66,35 @@ void walkFolder(int folder, const ShellCalls& shell, Usage& usage) {
 
 }  // namespace
 
-const ShellCalls& systemShell() {
-    static const ShellCalls calls = {SHGetMalloc, SHGetSpecialFolderLocation, SHGetDesktopFolder,
-                                     SHGetDataFromIDListA};
-    return calls;
+// Each call goes through the import as it stands when the call is made, so
+// a caller that points an import elsewhere after the library loaded is
+// still obeyed.
+HRESULT WINAPI systemGetMalloc(IMalloc** allocator) { return SHGetMalloc(allocator); }
+HRESULT WINAPI systemGetSpecialFolderLocation(HWND owner, int folder, LPITEMIDLIST* idList) {
+    return SHGetSpecialFolderLocation(owner, folder, idList);
+}
+HRESULT WINAPI systemGetDesktopFolder(IShellFolder** desktop) { return SHGetDesktopFolder(desktop); }
+HRESULT WINAPI systemGetDataFromIdList(IShellFolder* folder, LPCITEMIDLIST item, int format, void* data,
+                                       int size) {
+    return SHGetDataFromIDListA(folder, item, format, data, size);
 }
 
-uint64_t measureSpecialFolder(int folder, uint64_t* byteTotal, const ShellCalls& shell) {
+ShellCalls systemShellCalls() {
+    return ShellCalls{systemGetMalloc, systemGetSpecialFolderLocation, systemGetDesktopFolder,
+                      systemGetDataFromIdList};
+}
+
+ShellCalls shellCalls = systemShellCalls();
+
+uint64_t measureSpecialFolder(int folder, uint64_t* byteTotal) {
     Usage usage;
-    walkFolder(folder, shell, usage);
+    walkFolder(folder, shellCalls, usage);
     if (byteTotal) *byteTotal = usage.byteTotal;
     return usage.itemCount;
 }
 
-uint64_t measureRecycleBin(uint64_t* byteTotal, const ShellCalls& shell) {
-    return measureSpecialFolder(CSIDL_BITBUCKET, byteTotal, shell);
+uint64_t measureRecycleBin(uint64_t* byteTotal) {
+    return measureSpecialFolder(CSIDL_BITBUCKET, byteTotal);
 }
 
 }  // namespace recyclewatch

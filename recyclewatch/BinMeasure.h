@@ -9,8 +9,8 @@
 
 namespace recyclewatch {
 
-// The shell calls the walk makes. Wine's bin items carry no sizes, so tests
-// replace this table with fakes behind the same interfaces.
+// The shell calls the walk makes, in one table a test can replace: Wine's
+// bin items carry no sizes, so tests put fakes behind the same interfaces.
 struct ShellCalls {
     HRESULT(WINAPI* getMalloc)(IMalloc** allocator);
     HRESULT(WINAPI* getSpecialFolderLocation)(HWND owner, int folder, LPITEMIDLIST* idList);
@@ -18,14 +18,14 @@ struct ShellCalls {
     HRESULT(WINAPI* getDataFromIdList)
     (IShellFolder* folder, LPCITEMIDLIST item, int format, void* data, int size);
 };
-
+extern ShellCalls shellCalls;
 // The table that calls Windows.
-const ShellCalls& systemShell();
+ShellCalls systemShellCalls();
 
 // Items in the folder named by a CSIDL value; their byte total goes to
 // *byteTotal when given. A refusal by the shell reads as an empty folder.
-uint64_t measureSpecialFolder(int folder, uint64_t* byteTotal, const ShellCalls& shell = systemShell());
+uint64_t measureSpecialFolder(int folder, uint64_t* byteTotal);
 // The recycle bins of all drives together.
-uint64_t measureRecycleBin(uint64_t* byteTotal, const ShellCalls& shell = systemShell());
+uint64_t measureRecycleBin(uint64_t* byteTotal);
 
 }  // namespace recyclewatch

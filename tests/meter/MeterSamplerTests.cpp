@@ -144,7 +144,7 @@ protected:
     void SetUp() override { resetHistory(); }
     void TearDown() override {
         while (cpuSamplerUsers() > 0) releaseCpuSampler();
-        setCounterLibraryName("PDH.DLL");
+        counterLibraryCalls = systemCounterLibraryCalls();
     }
 };
 
@@ -167,10 +167,15 @@ TEST_F(CpuSampler, OnTheNtFamilyItUsesTheCounterLibraryUntilTheLastUserLeaves) {
     EXPECT_EQ(cpuSamplerUsers(), 0);
 }
 
+HMODULE WINAPI LoadNoLibrary(LPCSTR) { return nullptr; }
+// kernel32 loads but has none of the five entry points.
+HMODULE WINAPI LoadKernelInstead(LPCSTR) { return LoadLibraryA("kernel32.dll"); }
+
 TEST_F(CpuSampler, AMissingLibraryOrEntryPointSamplesZeroAndCallsNothing) {
-    // kernel32 loads but has none of the five entry points.
-    for (const char* library : {"no-such-counter-library.dll", "kernel32.dll"}) {
-        setCounterLibraryName(library);
+    const std::pair<const char*, HMODULE(WINAPI*)(LPCSTR)> libraries[] = {
+        {"no library", LoadNoLibrary}, {"kernel32 in its place", LoadKernelInstead}};
+    for (const auto& [library, load] : libraries) {
+        counterLibraryCalls.loadLibrary = load;
         acquireCpuSampler();
         EXPECT_FALSE(counterLibraryReady()) << library;
         setRingPosition(MONITOR_CPU, 3);

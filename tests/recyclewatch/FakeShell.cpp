@@ -189,14 +189,15 @@ HRESULT WINAPI FakeGetData(IShellFolder* folder, LPCITEMIDLIST item, int format,
 FakeShell::FakeShell(std::vector<FakeItem> items_, Refusal refusal_)
     : items(std::move(items_)), refusal(refusal_), objects(std::make_unique<Objects>(*this)) {
     active = this;
+    previous_ = recyclewatch::shellCalls;
+    recyclewatch::shellCalls = kFakeCalls;
 }
 
 FakeShell::~FakeShell() {
     for (auto& entry : itemByIdList_) delete[] static_cast<char*>(entry.first);
     active = nullptr;
+    recyclewatch::shellCalls = previous_;
 }
-
-const recyclewatch::ShellCalls& FakeShell::calls() const { return kFakeCalls; }
 
 LPITEMIDLIST FakeShell::allocateIdList(size_t item) {
     char* block = new char[8]();

@@ -26,15 +26,13 @@ struct FakeItem {
     uint32_t attributes = FILE_ATTRIBUTE_NORMAL;
 };
 
+// Installed into the measurement's call table for its life.
 class FakeShell {
 public:
     explicit FakeShell(std::vector<FakeItem> items, Refusal refusal = Refusal::None);
     ~FakeShell();
     FakeShell(const FakeShell&) = delete;
     FakeShell& operator=(const FakeShell&) = delete;
-
-    // The call table a measurement uses; valid while this fake is the active one.
-    const recyclewatch::ShellCalls& calls() const;
 
     // What the walk did.
     std::vector<ULONG> fetchedPerCall;  // the count each Next call reported
@@ -64,6 +62,7 @@ private:
     std::map<void*, size_t> itemByIdList_;
     int doubleFrees_ = 0;
     int foreignFrees_ = 0;
+    recyclewatch::ShellCalls previous_{};
 };
 
 }  // namespace trashwatchtest

@@ -57,7 +57,7 @@ TEST(BinWalk, CountsItemsAndSumsTheirSizesInBatchesOfTen) {
         SCOPED_TRACE(c.name);
         FakeShell shell(c.items);
         uint64_t bytes = 12345;
-        EXPECT_EQ(measureRecycleBin(&bytes, shell.calls()), c.itemCount);
+        EXPECT_EQ(measureRecycleBin(&bytes), c.itemCount);
         EXPECT_EQ(bytes, c.byteTotal);
         EXPECT_EQ(shell.fetchedPerCall, c.fetchedPerCall);
         EXPECT_EQ(shell.lastFolderId, CSIDL_BITBUCKET);
@@ -72,14 +72,14 @@ TEST(BinWalk, CountsItemsAndSumsTheirSizesInBatchesOfTen) {
 
 TEST(BinWalk, WithoutAByteOutputOnlyTheCountComesBack) {
     FakeShell shell(std::vector<FakeItem>{{100}, {200}});
-    EXPECT_EQ(measureRecycleBin(nullptr, shell.calls()), 2u);
+    EXPECT_EQ(measureRecycleBin(nullptr), 2u);
     EXPECT_EQ(shell.idListsOutstanding(), 0);
 }
 
 TEST(BinWalk, TheFolderIdentifierIsPassedThrough) {
     FakeShell shell(std::vector<FakeItem>{{1}});
     uint64_t bytes = 0;
-    EXPECT_EQ(measureSpecialFolder(CSIDL_PERSONAL, &bytes, shell.calls()), 1u);
+    EXPECT_EQ(measureSpecialFolder(CSIDL_PERSONAL, &bytes), 1u);
     EXPECT_EQ(shell.lastFolderId, CSIDL_PERSONAL);
 }
 
@@ -105,7 +105,7 @@ TEST(BinWalk, ARefusalAtAnyStepKeepsTheCountsSoFarAndReleasesExactlyWhatWasObtai
         SCOPED_TRACE(c.name);
         FakeShell shell(ItemsOfSize(25, 7), c.refusal);
         uint64_t bytes = 99;
-        EXPECT_EQ(measureRecycleBin(&bytes, shell.calls()), c.itemCount);
+        EXPECT_EQ(measureRecycleBin(&bytes), c.itemCount);
         EXPECT_EQ(bytes, c.byteTotal);
         EXPECT_EQ(shell.releases, c.releases);
         EXPECT_EQ(shell.referencesHeldByCaller(), 0);
