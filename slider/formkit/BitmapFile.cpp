@@ -14,7 +14,9 @@ namespace formkit {
 namespace {
 
 // A theme bitmap is a small picture; a file beyond this is not one of ours,
-// and refusing it spares reading a huge file on every paint.
+// and refusing it spares reading a huge file on every paint. Its decoded
+// pixels are held to the same: a few bytes of run-length data may claim
+// 16384 x 16384 pixels, which a 32-bit host would pay for at every paint.
 constexpr uint32_t kMaxFileSize = 64u * 1024 * 1024;
 constexpr int32_t kMaxSide = 16384;
 
@@ -102,6 +104,9 @@ std::optional<Header> ReadHeader(const Bytes& b) {
             h.colours.push_back(raw);
         }
         if (headerSize == 40) at += 12;
+        // The masks are all that follows the header GDI is handed; a colour
+        // count left here would have it read a table past them.
+        h.info.biClrUsed = 0;
     } else if (bits <= 8) {
         // More colours than the bits can index: the table is read as far as
         // they reach, as the usual readers do, and the rest is never used.
@@ -199,7 +204,7 @@ common::UniqueBitmap ReadBitmapFile(std::string_view path, uint64_t* pixelSteps)
     const uint64_t rows = info.biHeight < 0 ? -static_cast<int64_t>(info.biHeight) : info.biHeight;
     const uint64_t pixelBytes = stride * rows;
     const uint32_t offset = Word32(*bytes, 10);
-    if (offset > bytes->size()) return {};
+    if (offset > bytes->size() || pixelBytes > kMaxFileSize) return {};
     Bytes decoded;
     const uint8_t* pixels = bytes->data() + offset;
     if (info.biCompression == BI_RLE8 || info.biCompression == BI_RLE4) {
