@@ -19,7 +19,7 @@ WINE64  ?= /usr/lib/wine/wine64
 # one after another). Ninja picks how many jobs run at once unless JOBS is given.
 BUILD_JOBS := $(if $(filter command line environment,$(origin JOBS)),-j $(JOBS))
 
-.PHONY: format format-check tidy release release-check pictures pictures-check all deps build x86 x64 demo-x64 test test-x64 test-x86 x86-tests vm-image check-dist demo meter-screenshots slider-picture watcher-screenshot bench slider-config-screenshot soak soak-x86 clean
+.PHONY: format format-check tidy release release-check pictures pictures-check all deps build x86 x64 demo-x64 test test-x64 test-x86 x86-tests vm-image check-dist demo meter-screenshots slider-picture watcher-screenshot bench slider-config-screenshot soak soak-x86 fuzz clean
 
 all: build
 
@@ -77,7 +77,7 @@ vm-image:
 # the end gives the times and the logs of the parts that failed.
 PARTS := $(BUILD)/parts
 TEST_PARTS := deps-vm image deps x86 x86-tests x64 wine-prefix format check-dist release tidy \
-	x64-suites pictures x86-suites
+	fuzz x64-suites pictures x86-suites
 PART = @tools/test-parts run $(PARTS) $(patsubst part-%,%,$@)
 
 test:
@@ -114,6 +114,9 @@ part-release: part-x86
 	$(PART) sh -c 'tools/release build dist/x86 dist && tools/release check dist/x86 $(RELEASE_ZIP)'
 part-tidy: part-x64
 	$(PART) $(TIDY)
+# The theme bitmap reader's fuzz target, a fixed number of inputs (tests/fuzz/run).
+part-fuzz: part-deps
+	$(PART) sh -c 'tools/install-deps fuzz && tests/fuzz/run $(FUZZ) short'
 part-x64-suites: part-x64 part-wine-prefix
 	$(PART) sh -c 'cd $(X64) && ctest --output-on-failure -j$(SUITE_JOBS)'
 # After the 64-bit suites: it draws through their Wine prefix and names a
@@ -233,6 +236,17 @@ soak-x86: deps x86 vm-image
 	@cmake --preset x86-tests -DTS_SOAK_SEED="$(or $(SOAK_SEED),$(shell od -An -N4 -tu4 /dev/urandom | tr -d ' '))" >/dev/null
 	@status=0; tools/vm/run-suites $(X86T) -C soak -R '^soak_full_' || status=1; \
 		tools/soak x86 $(X86T) || status=1; exit $$status
+
+# The theme bitmap reader fuzzed for FUZZ_MINUTES (default 10) in each of its
+# native 64-bit and 32-bit builds side by side, with AddressSanitizer and
+# UndefinedBehaviorSanitizer (tests/fuzz/run). The corpus grows in
+# build/fuzz/ARCH/corpus from one run to the next; an input that fails is
+# printed and kept in build/fuzz/ARCH/crashes. `make test` runs a short one.
+FUZZ := $(BUILD)/fuzz
+FUZZ_MINUTES ?= 10
+fuzz:
+	@tools/install-deps fuzz
+	tests/fuzz/run $(FUZZ) $$(($(FUZZ_MINUTES) * 60))
 
 clean:
 	rm -rf $(BUILD) dist
