@@ -91,7 +91,7 @@ part-deps-vm:
 part-image: part-deps-vm
 	$(PART) tools/vm/build-image
 part-deps: part-deps-vm
-	$(PART) tools/install-deps build checks shots
+	$(PART) tools/install-deps build checks shots fuzz
 # The builds one after another: each keeps every processor busy by itself,
 # and builds side by side only slow each other down (on two cores the 64-bit
 # build took a third more processor time beside the others than alone). The
@@ -116,7 +116,7 @@ part-tidy: part-x64
 	$(PART) $(TIDY)
 # The theme bitmap reader's fuzz target, a fixed number of inputs (tests/fuzz/run).
 part-fuzz: part-deps
-	$(PART) sh -c 'tools/install-deps fuzz && tests/fuzz/run $(FUZZ) short'
+	$(PART) tests/fuzz/run $(FUZZ) short
 part-x64-suites: part-x64 part-wine-prefix
 	$(PART) sh -c 'cd $(X64) && ctest --output-on-failure -j$(SUITE_JOBS)'
 # After the 64-bit suites: it draws through their Wine prefix and names a
