@@ -1,6 +1,6 @@
 // Dragging, first half: a mouse hook on the loading thread notices a left
 // press on a slider's window, records the cursor while the button is held and
-// asks Tesselon to redraw that slider. The drawing code does the rest.
+// asks Tesselon to redraw that slider. DragStep does the rest at that draw.
 #pragma once
 
 #include <windows.h>

@@ -8,6 +8,7 @@
 #include "slider/SliderDraw.h"
 #include "slider/SliderSettings.h"
 #include "slider/Slots.h"
+#include "slider/SourceDcs.h"
 #include "slider/pUnit.h"
 
 namespace {

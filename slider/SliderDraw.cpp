@@ -1,10 +1,9 @@
 #include "slider/SliderDraw.h"
 
 #include "common/Raii.h"
-#include "slider/DragHook.h"
-#include "slider/ThemeBitmaps.h"
+#include "slider/DragStep.h"
+#include "slider/SourceDcs.h"
 #include "slider/ThumbGeometry.h"
-#include "slider/pUnit.h"
 
 #include <algorithm>
 
@@ -19,55 +18,6 @@ LONG GdiCoordinate(int64_t value) {
     return static_cast<LONG>(std::clamp(value, -kLimit, kLimit));
 }
 
-// The memory DCs every stretch of the library draws from, made on first use
-// and kept until the library unloads: a DC is one of the scarce objects of
-// the 9x family's small GDI heap, and making one per bitmap per draw was most
-// of a draw's cost. There are two, one for backgrounds and one for thumbs,
-// and each keeps the bitmap it last drew from selected: a slider redrawn
-// from the same theme then selects nothing, where a select and a restore per
-// bitmap cost as much as the stretch itself. A bitmap leaves its DC before it
-// is deleted (~SliderImages), so the DCs never hold a dead bitmap. The theme's
-// bitmaps are DIB sections, which any memory DC takes. Every draw runs on
-// the host's thread.
-struct SourceDc {
-    common::UniqueDc dc;
-    HGDIOBJ own = nullptr;   // the DC's own bitmap, put back when ours leaves
-    HBITMAP held = nullptr;  // ours, selected now
-    SIZE heldSize{};
-
-    // The DC with `bitmap` selected, or null when either cannot be had.
-    HDC Holding(HBITMAP bitmap) {
-        if (!dc) dc.reset(CreateCompatibleDC(nullptr));
-        if (!dc) return nullptr;
-        if (held != bitmap) {
-            HGDIOBJ previous = SelectObject(dc.get(), bitmap);
-            if (!previous) return nullptr;
-            if (!held) own = previous;
-            held = bitmap;
-            heldSize = BitmapSize(bitmap);
-        }
-        return dc.get();
-    }
-
-    // Should the DC refuse its own bitmap back, it goes: deleting a DC lets go
-    // of what it holds, and a bitmap still selected could not be deleted.
-    void Drop() {
-        if (held && dc && !SelectObject(dc.get(), own)) dc.reset();
-        held = nullptr;
-    }
-};
-
-enum SourceKind { kBackgroundSource, kThumbSource, kSourceCount };
-SourceDc sources[kSourceCount];
-
-void StretchWhole(HDC dc, SourceKind kind, HBITMAP bitmap, const RECT& target) {
-    SourceDc& source = sources[kind];
-    HDC from = source.Holding(bitmap);
-    if (!from) return;
-    StretchBlt(dc, target.left, target.top, target.right - target.left, target.bottom - target.top, from,
-               0, 0, source.heldSize.cx, source.heldSize.cy, SRCCOPY);
-}
-
 void OutlinedRectangle(HDC dc, const RECT& area, COLORREF fill) {
     common::UniquePen pen(CreatePen(PS_SOLID, 1, RGB(0, 0, 0)));
     common::UniqueBrush brush(CreateSolidBrush(fill));
@@ -76,34 +26,7 @@ void OutlinedRectangle(HDC dc, const RECT& area, COLORREF fill) {
     Rectangle(dc, area.left, area.top, area.right, area.bottom);
 }
 
-void RunDragStep(const RECT& window, SliderSettings& settings) {
-    DragResult result;
-    if (settings.sliderType == SLIDER_HORIZONTAL)
-        result = HorizontalDragStep(int64_t{dragState.cursorX} - window.left, settings.width,
-                                    settings.thumbExtent);
-    else
-        result = VerticalDragStep(int64_t{dragState.cursorY} - window.top, settings.height,
-                                  settings.thumbExtent);
-    settings.thumbPos = result.thumbPos;
-    SetVolumeLevel(VolumeDevice(), result.level);
-}
-
 }  // namespace
-
-void ReleaseDrawingDc() {
-    for (SourceDc& source : sources) {
-        source.Drop();
-        source.dc.reset();
-    }
-}
-
-void SliderImages::Release() {
-    for (SourceDc& source : sources)
-        if (source.held && (source.held == background.get() || source.held == thumb.get()))
-            source.Drop();
-    background.reset();
-    thumb.reset();
-}
 
 void PaintBackground(HDC dc, const SliderSettings& settings, const SliderImages* images) {
     const RECT area{0, 0, settings.width, settings.height};
@@ -132,13 +55,11 @@ void PaintThumb(HDC dc, const SliderSettings& settings, const SliderImages* imag
 
 void DrawObject(const host::HostObject& object, SliderSettings& settings) {
     HDC dc = host::HandleFromWord<HDC>(object.dc);
-    RECT window{};
-    if (!GetWindowRect(host::HandleFromWord<HWND>(object.window), &window)) window = RECT{};
     const SliderImages* images = LiveImages(settings.slot);
 
     PaintBackground(dc, settings, images);
     if (settings.sliderType != SLIDER_HORIZONTAL && settings.sliderType != SLIDER_VERTICAL) return;
-    if (dragState.dragging && object.window == dragState.dragWindow) RunDragStep(window, settings);
+    FollowDrag(object, settings);
     PaintThumb(dc, settings, images);
 }
 

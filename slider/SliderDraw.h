@@ -1,5 +1,5 @@
-// Dragging, second half, and painting: TSDrawMsg moves the thumb under the
-// cursor the hook recorded, sets the volume from it and draws the slider.
+// Painting: TSDrawMsg draws the slider's background, lets a drag of it move
+// the thumb (DragStep) and draws the thumb where it then is.
 #pragma once
 
 #include "host/HostContract.h"
@@ -18,8 +18,5 @@ void PaintThumb(HDC dc, const SliderSettings& settings, const SliderImages* imag
 RECT ThumbRect(const SliderSettings& settings);
 
 void DrawObject(const host::HostObject& object, SliderSettings& settings);
-
-// The memory DCs the draws share go at unload.
-void ReleaseDrawingDc();
 
 }  // namespace slider

@@ -1,5 +1,6 @@
 #include "slider/Slots.h"
 
+#include "slider/SourceDcs.h"
 #include "slider/ThemeBitmaps.h"
 #include "slider/ThumbGeometry.h"
 #include "slider/pUnit.h"
@@ -31,6 +32,13 @@ void PlaceThumb(SliderSettings& settings) {
 }
 
 }  // namespace
+
+void SliderImages::Release() {
+    LetGoOfSource(background.get());
+    LetGoOfSource(thumb.get());
+    background.reset();
+    thumb.reset();
+}
 
 bool IsLiveSlot(int slot) {
     return slot >= 0 && slot < slotTable.objectCount && slot < kSlotCount && slotTable.slots[slot].live;

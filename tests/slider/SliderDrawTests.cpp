@@ -246,4 +246,25 @@ TEST_F(SliderDraw, AThousandDrawsLeaveNoGdiObjectBehind) {
     EXPECT_EQ(after.all, before.all) << "GDI objects before and after 1,000 draws";
 }
 
+// The last bitmaps drawn stay selected in the library's memory DCs; an ended
+// object's bitmaps must leave them before they are deleted. Wine would
+// otherwise put off deleting a selected bitmap until it left its DC, where
+// Windows would not delete it at all.
+TEST_F(SliderDraw, AnEndedObjectsBitmapsAreDeletedAtOnceThoughTheyWereDrawnLast) {
+    SliderSettings settings = shaped(slider::SLIDER_HORIZONTAL, 40, 20, 10);
+    slidertest::SetName(settings.backBitmap, "back.bmp");
+    slidertest::SetName(settings.thumbBitmap, "thumb.bmp");
+    testsupport::DibCanvas canvas(40, 20);
+    host::HostObject object = ObjectRecord(1, 1);
+    host::HostObject drawn = object;
+    drawn.dc = host::WordFromHandle(canvas.dc());
+    const testsupport::GdiObjectCounts before = testsupport::CountGdiObjects();
+    sliderra->init(&object, &settings);
+    sliderra->drawMsg(&drawn, &settings);
+    sliderra->uninit(&object, &settings);
+    // The two memory DCs the draw made stay until the library unloads.
+    EXPECT_EQ(testsupport::CountGdiObjects().others(), before.others() + 2)
+        << "GDI objects after a draw and the end of an object with two bitmaps";
+}
+
 }  // namespace
