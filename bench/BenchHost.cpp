@@ -1,6 +1,7 @@
 #include "bench/BenchHost.h"
 
 #include "bench/Timing.h"
+#include "common/WindowSelf.h"
 #include "host/HostContract.h"
 
 namespace bench {
@@ -25,11 +26,7 @@ BenchHost::~BenchHost() {
 }
 
 LRESULT CALLBACK BenchHost::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<BenchHost*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    BenchHost* self = common::WindowSelf<BenchHost>::At(window, message, lParam);
     if (self && (message == host::kRedrawRequest || message == host::kObjectNotification)) {
         ++self->received_;
         if (self->handler_) self->handler_(message, wParam, lParam);

@@ -1,23 +1,16 @@
 #include "deskhost/MainWindow.h"
 
 #include "common/Barrier.h"
+#include "common/WindowSelf.h"
 #include "host/HostContract.h"
 
 namespace deskhost {
 
 namespace {
 
-HostEvents* EventsOf(HWND window) {
-    return reinterpret_cast<HostEvents*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-}
-
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return common::Guarded<LRESULT>(0, [&]() -> LRESULT {
-        if (message == WM_NCCREATE) {
-            auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-            SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-        }
-        HostEvents* events = EventsOf(window);
+        HostEvents* events = common::WindowSelf<HostEvents>::At(window, message, lParam);
         if (!events) return DefWindowProcA(window, message, wParam, lParam);
         switch (message) {
         case host::kRedrawRequest:

@@ -1,6 +1,7 @@
 #include "deskhost/ObjectWindow.h"
 
 #include "common/Barrier.h"
+#include "common/WindowSelf.h"
 
 #include <windowsx.h>
 
@@ -9,15 +10,6 @@ namespace deskhost {
 namespace {
 
 constexpr char kClassName[] = "DeskhostObject";
-
-DeskObject::WindowLink* LinkOf(HWND window) {
-    return reinterpret_cast<DeskObject::WindowLink*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-}
-
-LRESULT OnCreate(HWND window, const CREATESTRUCTA& create) {
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create.lpCreateParams));
-    return 0;
-}
 
 LRESULT OnPaint(HWND window, DeskObject::WindowLink& link) {
     PAINTSTRUCT paint;
@@ -60,8 +52,8 @@ LRESULT OnContextMenu(HWND window, DeskObject::WindowLink& link, LPARAM lParam) 
 
 LRESULT CALLBACK ObjectWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return common::Guarded<LRESULT>(0, [&]() -> LRESULT {
-        if (message == WM_NCCREATE) OnCreate(window, *reinterpret_cast<CREATESTRUCTA*>(lParam));
-        DeskObject::WindowLink* link = LinkOf(window);
+        DeskObject::WindowLink* link =
+            common::WindowSelf<DeskObject::WindowLink>::At(window, message, lParam);
         if (!link || !link->events) return DefWindowProcA(window, message, wParam, lParam);
         switch (message) {
         case WM_PAINT: return OnPaint(window, *link);

@@ -1,6 +1,7 @@
 #include "slider/formkit/Controls.h"
 
 #include "common/Barrier.h"
+#include "common/WindowSelf.h"
 #include "slider/formkit/Canvas.h"
 
 namespace formkit {
@@ -85,13 +86,13 @@ void ComboBox::setItemIndex(int index) {
 }
 
 void Edit::subclass() {
-    SetWindowLongPtrA(handle(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    common::WindowSelf<Edit>::Set(handle(), this);
     original_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Edit::WindowProc)));
 }
 
 LRESULT CALLBACK Edit::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<Edit*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    Edit* self = common::WindowSelf<Edit>::Of(window);
     if (self == nullptr) return DefWindowProcA(window, message, wParam, lParam);
     return self->filter(window, message, wParam, lParam);
 }
@@ -109,7 +110,7 @@ LRESULT Edit::filter(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     } else if (message == WM_NCDESTROY) {
         // The window outlives nothing of ours: hand it back to its class.
         SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
-        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        common::WindowSelf<Edit>::Forget(window);
         attach(nullptr);
     }
     return CallWindowProcA(original, window, message, wParam, lParam);
@@ -118,11 +119,7 @@ LRESULT Edit::filter(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 const char PaintBox::kClassName[] = "FormkitPaintBox";
 
 LRESULT CALLBACK PaintBox::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<PaintBox*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    PaintBox* self = common::WindowSelf<PaintBox>::At(window, message, lParam);
     switch (message) {
     case WM_PAINT:
         if (self) {
@@ -134,7 +131,7 @@ LRESULT CALLBACK PaintBox::WindowProc(HWND window, UINT message, WPARAM wParam, 
         if (self) self->paintOn(reinterpret_cast<HDC>(wParam));
         return 0;
     case WM_NCDESTROY:
-        SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+        common::WindowSelf<PaintBox>::Forget(window);
         if (self) self->attach(nullptr);
         break;
     }

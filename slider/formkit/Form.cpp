@@ -3,6 +3,7 @@
 #include "common/Barrier.h"
 #include "common/Module.h"
 #include "common/Raii.h"
+#include "common/WindowSelf.h"
 
 #include <utility>
 
@@ -284,11 +285,7 @@ void Form::show() {
 }
 
 LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<Form*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    Form* self = common::WindowSelf<Form>::At(window, message, lParam);
     if (self == nullptr) return DefWindowProcA(window, message, wParam, lParam);
     return common::Guarded<LRESULT>(
         0, [&] { return self->handleMessage(window, message, wParam, lParam); });
@@ -325,7 +322,7 @@ void Form::onClose() {
 // Whoever destroyed the window, the form forgets it: its handle may soon
 // name another window.
 void Form::onDestroyed(HWND window) {
-    SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    common::WindowSelf<Form>::Forget(window);
     if (window_.get() == window) window_.release();
     if (!controls_.empty()) self().attach(nullptr);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "common/WindowSelf.h"
 #include "host/HostContract.h"
 
 namespace testsupport {
@@ -24,7 +25,7 @@ HostWindow::HostWindow() {
     RegisterMainWindowClass();
     window_ = CreateWindowA(host::kMainWindowName, host::kMainWindowName, WS_OVERLAPPED, 0, 0, 10, 10,
                             nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    common::WindowSelf<HostWindow>::Set(window_, this);
     SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WindowProc));
 }
 
@@ -40,7 +41,7 @@ std::vector<PostedMessage> HostWindow::messagesOf(UINT message) const {
 }
 
 LRESULT CALLBACK HostWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<HostWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    HostWindow* self = common::WindowSelf<HostWindow>::Of(window);
     if (self && message >= WM_USER) {
         self->messages_.push_back({message, wParam, lParam});
         return 0;

@@ -1,5 +1,6 @@
 // Forms built from a layout: real controls where the layout puts them, events
 // reaching the handlers the layout names, and nothing left when it does not fit.
+#include "common/WindowSelf.h"
 #include "slider/formkit/Canvas.h"
 #include "slider/formkit/Form.h"
 #include "slider/formkit/Messages.h"
@@ -359,13 +360,13 @@ TEST(Messages, DrainDispatchesEverythingUntilAQuitWhichItHandsBack) {
     std::vector<UINT> seen;
     struct Window {
         static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-            auto* seen = reinterpret_cast<std::vector<UINT>*>(GetWindowLongPtrA(w, GWLP_USERDATA));
+            auto* seen = common::WindowSelf<std::vector<UINT>>::Of(w);
             if (seen && m >= WM_USER) seen->push_back(m);
             return DefWindowProcA(w, m, wp, lp);
         }
     };
     HWND window = CreateWindowA("STATIC", "", 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&seen));
+    common::WindowSelf<std::vector<UINT>>::Set(window, &seen);
     SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Window::Proc));
 
     PostMessageA(window, WM_USER + 1, 0, 0);
