@@ -1,5 +1,7 @@
 #include "bench/LinuxCalls.h"
 
+#include "common/ExportedFunction.h"
+
 #include <windows.h>
 
 namespace bench {
@@ -32,8 +34,7 @@ bool OnWineOverLinux() {
     static const bool onLinux = [] {
         HMODULE ntdll = GetModuleHandleA("ntdll.dll");
         using HostFn = void(CDECL*)(const char** sysname, const char** release);
-        auto host = reinterpret_cast<HostFn>(
-            reinterpret_cast<void*>(GetProcAddress(ntdll, "wine_get_host_version")));
+        const auto host = common::ExportedFunction<HostFn>(ntdll, "wine_get_host_version");
         if (!host) return false;
         const char* sysname = nullptr;
         const char* release = nullptr;

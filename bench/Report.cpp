@@ -1,5 +1,6 @@
 #include "bench/Report.h"
 
+#include "common/ExportedFunction.h"
 #include "common/Raii.h"
 
 #include <windows.h>
@@ -78,10 +79,8 @@ std::string WineDescription() {
     HMODULE ntdll = GetModuleHandleA("ntdll.dll");
     using VersionFn = const char*(CDECL*)();
     using HostFn = void(CDECL*)(const char** sysname, const char** release);
-    auto version =
-        reinterpret_cast<VersionFn>(reinterpret_cast<void*>(GetProcAddress(ntdll, "wine_get_version")));
-    auto host = reinterpret_cast<HostFn>(
-        reinterpret_cast<void*>(GetProcAddress(ntdll, "wine_get_host_version")));
+    const auto version = common::ExportedFunction<VersionFn>(ntdll, "wine_get_version");
+    const auto host = common::ExportedFunction<HostFn>(ntdll, "wine_get_host_version");
     if (!version) return "Windows";
     std::string text = std::string("Wine ") + version() + " (64-bit)";
     if (host) {

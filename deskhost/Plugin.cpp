@@ -9,11 +9,6 @@ namespace deskhost {
 
 namespace {
 
-template <typename Fn>
-Fn Entry(HMODULE module, const char* name) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
 std::string SystemMessage(DWORD error) {
     char* text = nullptr;
     const DWORD length = FormatMessageA(
@@ -84,23 +79,15 @@ std::unique_ptr<Plugin> Plugin::Load(const std::string& directory, const std::st
         problem = "cannot load " + path + ": " + SystemMessage(GetLastError());
         return nullptr;
     }
-    HMODULE module = plugin->module_.get();
-    auto getPluginInfo = Entry<host::TSGetPluginInfoFn>(module, "TSGetPluginInfo");
-    plugin->defaults = Entry<host::TSDefaultFn>(module, "TSDefault");
-    plugin->init = Entry<host::TSObjectFn>(module, "TSInit");
-    plugin->uninit = Entry<host::TSObjectFn>(module, "TSUninit");
-    plugin->drawMsg = Entry<host::TSObjectFn>(module, "TSDrawMsg");
-    plugin->getObjectSize = Entry<host::TSObjectFn>(module, "TSGetObjectSize");
-    plugin->config = Entry<host::TSConfigFn>(module, "TSConfig");
-    plugin->command = Entry<host::TSCommandFn>(module, "TSCommand");
-    if (!getPluginInfo || !plugin->defaults || !plugin->init || !plugin->uninit) {
+    static_cast<host::EntryPoints&>(*plugin) = host::ResolveEntryPoints(plugin->module_.get());
+    if (!plugin->getPluginInfo || !plugin->defaults || !plugin->init || !plugin->uninit) {
         problem = name + ".dll lacks TSGetPluginInfo, TSDefault, TSInit or TSUninit";
         return nullptr;
     }
 
     int32_t blockSize = -1, kind = -1;
     const char* description = nullptr;
-    getPluginInfo(&blockSize, &description, &kind);
+    plugin->getPluginInfo(&blockSize, &description, &kind);
     if (blockSize <= 0 || blockSize > kMaxBlockSize) {
         problem = name + ".dll declares a settings block of " + std::to_string(blockSize) + " bytes";
         return nullptr;

@@ -4,6 +4,7 @@
 
 #include "common/Raii.h"
 #include "deskhost/Journal.h"
+#include "host/EntryPoints.h"
 #include "host/HostContract.h"
 
 #include <cstdint>
@@ -21,7 +22,8 @@ constexpr int32_t kMaxBlockSize = 64 * 1024;
 // plain names pass: no folder, no drive, no "..".
 bool IsPlainPluginName(const std::string& name);
 
-class Plugin {
+// Its entry points are the plug-in's own, looked up once at the load.
+class Plugin : public host::EntryPoints {
 public:
     // Loads NAME.dll from the folder and checks what it declares; on any
     // failure returns null and says why in `problem`.
@@ -35,14 +37,6 @@ public:
     const std::string& description() const { return description_; }
     // The file version of its version resource ("1.4.0.0"), empty without one.
     const std::string& version() const { return version_; }
-
-    host::TSDefaultFn defaults = nullptr;
-    host::TSObjectFn init = nullptr;
-    host::TSObjectFn uninit = nullptr;
-    host::TSObjectFn drawMsg = nullptr;        // kind 2 only
-    host::TSObjectFn getObjectSize = nullptr;  // kind 2 only
-    host::TSConfigFn config = nullptr;         // optional
-    host::TSCommandFn command = nullptr;       // optional
 
 private:
     explicit Plugin(std::string name) : name_(std::move(name)) {}

@@ -1,5 +1,6 @@
 #include "tests/deskhost/DeskFixture.h"
 
+#include "common/ExportedFunction.h"
 #include "common/Raii.h"
 
 namespace deskhosttest {
@@ -11,23 +12,16 @@ std::string TestDirectory() {
     return text.substr(0, text.find_last_of("\\/"));
 }
 
-namespace {
-template <typename Fn>
-Fn Entry(HMODULE module, const char* name) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-}  // namespace
-
 FakeLibrary::FakeLibrary(const std::string& name) {
     module_.reset(LoadLibraryA((TestDirectory() + "\\" + name + ".dll").c_str()));
     if (!module_) return;
     const HMODULE module = module_.get();
-    count_ = Entry<FakeCallCountFn>(module, "FakeCallCount");
-    at_ = Entry<FakeCallAtFn>(module, "FakeCallAt");
-    reset_ = Entry<FakeResetFn>(module, "FakeReset");
-    setInitResult_ = Entry<FakeSetInitResultFn>(module, "FakeSetInitResult");
+    count_ = common::ExportedFunction<FakeCallCountFn>(module, "FakeCallCount");
+    at_ = common::ExportedFunction<FakeCallAtFn>(module, "FakeCallAt");
+    reset_ = common::ExportedFunction<FakeResetFn>(module, "FakeReset");
+    setInitResult_ = common::ExportedFunction<FakeSetInitResultFn>(module, "FakeSetInitResult");
     reset_();
-    Entry<FakeSetWaitLimitFn>(
+    common::ExportedFunction<FakeSetWaitLimitFn>(
         module, "FakeSetWaitLimit")(static_cast<uint32_t>(testsupport::ScaledWait().count()));
 }
 

@@ -5,6 +5,7 @@
 // not wait for it: every Sleep and TerminateThread the library calls from
 // then on is printed, and a stop that waited for the thread shows as those
 // lines.
+#include "common/ExportedFunction.h"
 #include "host/HostContract.h"
 #include "tests/support/Deadline.h"
 #include "tests/support/ImportTable.h"
@@ -61,8 +62,7 @@ int main() {
     if (!library) return 2;
     if (!testsupport::PatchImport(library, "WaitForSingleObject", reinterpret_cast<void*>(&NotedWait)))
         return 4;
-    auto init =
-        reinterpret_cast<host::TSObjectFn>(reinterpret_cast<void*>(GetProcAddress(library, "TSInit")));
+    const auto init = common::ExportedFunction<host::TSObjectFn>(library, "TSInit");
     uint32_t settings[6] = {4, 16, 0, 0, 0, 0};
     host::HostObject object = testsupport::ObjectRecord(1);
     if (!init || init(&object, settings) != 1) return 3;

@@ -2,6 +2,7 @@
 // without calling any entry point, twenty times, then loads it for real and
 // asks TSGetPluginInfo. Prints how far it got; exits with 7 only at the end,
 // so a process that the library's unload ends early shows as another code.
+#include "common/ExportedFunction.h"
 #include "host/HostContract.h"
 
 #include <windows.h>
@@ -22,8 +23,7 @@ int main() {
     }
     HMODULE library = LoadLibraryA(path.c_str());
     if (!library) return 3;
-    auto info = reinterpret_cast<host::TSGetPluginInfoFn>(
-        reinterpret_cast<void*>(GetProcAddress(library, "TSGetPluginInfo")));
+    const auto info = common::ExportedFunction<host::TSGetPluginInfoFn>(library, "TSGetPluginInfo");
     int32_t size = 0, kind = 0;
     const char* text = nullptr;
     if (!info || info(&size, &text, &kind) != 1 || size != 24 || kind != 1) return 4;

@@ -1,6 +1,7 @@
 // A damaged layout resource opens no form: TSConfig answers -1 at once and
 // writes nothing. Each case is a copy of the DLL whose layout resource was
 // replaced, loaded like the real one.
+#include "common/ExportedFunction.h"
 #include "common/Raii.h"
 #include "slider/Config.h"
 #include "slider/formkit/Layout.h"
@@ -54,8 +55,7 @@ public:
         DeleteFileA(path_.c_str());
     }
     host::TSConfigFn config() const {
-        return module_ ? reinterpret_cast<host::TSConfigFn>(GetProcAddress(module_.get(), "TSConfig"))
-                       : nullptr;
+        return module_ ? common::ExportedFunction<host::TSConfigFn>(module_.get(), "TSConfig") : nullptr;
     }
     HMODULE module() const { return module_.get(); }
 

@@ -9,13 +9,6 @@ std::string PluginDirectory() {
     return dir ? dir : ".";
 }
 
-namespace {
-template <typename Fn>
-Fn Lookup(HMODULE module, const char* name) {
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-}  // namespace
-
 PluginLibrary::PluginLibrary(const std::string& name)
     : PluginLibrary(AtPath{PluginDirectory() + "\\" + name + ".dll"}) {}
 
@@ -31,15 +24,7 @@ PluginLibrary::PluginLibrary(HMODULE module, void (*unloader)(HMODULE))
 
 void PluginLibrary::resolveEntries() {
     if (!module_) return;
-    const HMODULE module = module_.get();
-    getPluginInfo = Lookup<host::TSGetPluginInfoFn>(module, "TSGetPluginInfo");
-    defaults = Lookup<host::TSDefaultFn>(module, "TSDefault");
-    init = Lookup<host::TSObjectFn>(module, "TSInit");
-    uninit = Lookup<host::TSObjectFn>(module, "TSUninit");
-    drawMsg = Lookup<host::TSObjectFn>(module, "TSDrawMsg");
-    getObjectSize = Lookup<host::TSObjectFn>(module, "TSGetObjectSize");
-    config = Lookup<host::TSConfigFn>(module, "TSConfig");
-    command = Lookup<host::TSCommandFn>(module, "TSCommand");
+    static_cast<host::EntryPoints&>(*this) = host::ResolveEntryPoints(module_.get());
 }
 
 PluginLibrary::~PluginLibrary() { unload(); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/Raii.h"
+#include "host/EntryPoints.h"
 #include "host/HostContract.h"
 
 #include <windows.h>
@@ -19,7 +20,8 @@ struct AtPath {
     std::string path;
 };
 
-class PluginLibrary {
+// Its entry points are null while nothing is loaded.
+class PluginLibrary : public host::EntryPoints {
 public:
     explicit PluginLibrary(const std::string& name);  // "Meterra" loads Meterra.dll
     explicit PluginLibrary(const AtPath& file);
@@ -32,15 +34,6 @@ public:
     // Unloads now (FreeLibrary), as Tesselon does at exit; idempotent.
     void unload();
     FARPROC entry(const char* name) const;
-
-    host::TSGetPluginInfoFn getPluginInfo = nullptr;
-    host::TSDefaultFn defaults = nullptr;
-    host::TSObjectFn init = nullptr;
-    host::TSObjectFn uninit = nullptr;
-    host::TSObjectFn drawMsg = nullptr;
-    host::TSObjectFn getObjectSize = nullptr;
-    host::TSConfigFn config = nullptr;
-    host::TSCommandFn command = nullptr;
 
 protected:
     // A module loaded some other way; unload hands it to the given function.

@@ -1,5 +1,6 @@
 #include "tests/support/ResourceCounts.h"
 
+#include "common/ExportedFunction.h"
 #include "common/Raii.h"
 
 #include <algorithm>
@@ -91,8 +92,8 @@ std::string HandleKind(HANDLE handle) {
     // NtQueryObject's type information: a UNICODE_STRING with the type's name first.
     using QueryObject = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
     constexpr int kObjectTypeInformation = 2;
-    static const auto query = reinterpret_cast<QueryObject>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryObject")));
+    static const auto query =
+        common::ExportedFunction<QueryObject>(GetModuleHandleA("ntdll.dll"), "NtQueryObject");
     struct TypeName {
         USHORT length;
         USHORT maximumLength;
