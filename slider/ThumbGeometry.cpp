@@ -13,7 +13,11 @@ namespace {
 // Windows default) or with another rounding mode; the levels depend on the
 // full 64-bit significand and on rounding to nearest, so both are set for the
 // length of each evaluation, and the caller's control word is put back when
-// the scope holding the answer ends.
+// the scope holding the answer ends. The control word is read and written
+// with the two instructions themselves: the runtime's _control87 would be
+// one more import from msvcrt, and in the 64-bit build it leaves the
+// precision alone (the levels at exact halves then come out 213, not 212);
+// the compiler documents no intrinsic for the x87 control word.
 auto ExtendedPrecisionForScope() {
     uint16_t saved = 0;
     __asm__ __volatile__("fnstcw %0" : "=m"(saved) : : "memory");
