@@ -140,7 +140,7 @@ format:
 # the bench are left out: their suites hold them. tools/tidy checks a folder's
 # files in one run (a fifth of the time of one run per file) and fails when a
 # file has a finding or does not parse.
-TIDY = tools/tidy -j $(JOBS) $(X64) $(CURDIR) slider meter recyclewatch common host deskhost
+TIDY = tools/tidy -j $(JOBS) $(X64) $(CURDIR) slider formkit meter recyclewatch common host deskhost
 tidy:
 	@tools/install-deps build checks
 	@$(call CONFIGURE,x64)

@@ -2,9 +2,9 @@
 
 #include "slider/ConfigRules.h"
 #include "slider/ThemeBitmaps.h"
-#include "slider/formkit/Canvas.h"
-#include "slider/formkit/ColorDialog.h"
-#include "slider/formkit/Messages.h"
+#include "formkit/Canvas.h"
+#include "formkit/ColorDialog.h"
+#include "formkit/Messages.h"
 #include "slider/pUnit.h"
 
 namespace slider {

@@ -4,8 +4,8 @@
 
 #include "host/HostContract.h"
 #include "slider/SliderSettings.h"
-#include "slider/formkit/Form.h"
-#include "slider/formkit/Picture.h"
+#include "formkit/Form.h"
+#include "formkit/Picture.h"
 
 #include <windows.h>
 

@@ -6,7 +6,7 @@
 #include "common/Module.h"
 #include "common/ScopeExit.h"
 #include "slider/ConfigRules.h"
-#include "slider/formkit/Messages.h"
+#include "formkit/Messages.h"
 #include "slider/pUnit.h"
 
 namespace slider {

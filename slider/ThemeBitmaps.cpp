@@ -1,6 +1,6 @@
 #include "slider/ThemeBitmaps.h"
 
-#include "slider/formkit/BitmapFile.h"
+#include "formkit/BitmapFile.h"
 #include "slider/pUnit.h"
 
 namespace slider {

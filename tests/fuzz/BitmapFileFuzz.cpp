@@ -2,7 +2,7 @@
 // what the sanitizers catch, every input must leave no file open and no bitmap
 // alive, cost at most 64 MB of pixels, and take run-length steps bounded by
 // the picture and the data rather than by what the runs claim.
-#include "slider/formkit/BitmapFile.h"
+#include "formkit/BitmapFile.h"
 #include "tests/fuzz/StandIn.h"
 
 #include <cstdint>

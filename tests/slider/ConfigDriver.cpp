@@ -1,6 +1,6 @@
 #include "tests/slider/ConfigDriver.h"
 
-#include "tests/slider/formkit/WindowDriver.h"
+#include "tests/formkit/WindowDriver.h"
 #include "tests/support/ColourChooser.h"
 #include "tests/support/Deadline.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "slider/SliderSettings.h"
-#include "slider/formkit/Layout.h"
+#include "formkit/Layout.h"
 #include "tests/support/PluginLibrary.h"
 
 #include <windows.h>

@@ -3,7 +3,7 @@
 #include "common/Raii.h"
 #include "tests/slider/ConfigDriver.h"
 #include "tests/slider/SliderFixture.h"
-#include "tests/slider/formkit/WindowDriver.h"
+#include "tests/formkit/WindowDriver.h"
 
 #include <atomic>
 #include <cstring>

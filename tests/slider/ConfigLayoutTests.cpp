@@ -4,7 +4,7 @@
 #include "common/ExportedFunction.h"
 #include "common/Raii.h"
 #include "slider/Config.h"
-#include "slider/formkit/Layout.h"
+#include "formkit/Layout.h"
 #include "tests/slider/SliderFixture.h"
 #include "tests/support/Deadline.h"
 

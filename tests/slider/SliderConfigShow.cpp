@@ -5,9 +5,9 @@
 // READY once it is painted, and waits to be ended.
 #include "host/HostContract.h"
 #include "slider/SliderSettings.h"
-#include "slider/formkit/Layout.h"
+#include "formkit/Layout.h"
 #include "tests/slider/SliderTestSupport.h"
-#include "tests/slider/formkit/WindowDriver.h"
+#include "tests/formkit/WindowDriver.h"
 #include "tests/support/Deadline.h"
 #include "tests/support/PluginLibrary.h"
 

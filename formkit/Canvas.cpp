@@ -1,7 +1,7 @@
-#include "slider/formkit/Canvas.h"
+#include "formkit/Canvas.h"
 
 #include "common/Raii.h"
-#include "slider/formkit/Picture.h"
+#include "formkit/Picture.h"
 
 namespace formkit {
 

@@ -1,4 +1,4 @@
-#include "slider/formkit/Layout.h"
+#include "formkit/Layout.h"
 
 #include <cstdlib>
 #include <initializer_list>

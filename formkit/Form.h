@@ -5,9 +5,9 @@
 #include "common/FixedList.h"
 #include "common/HeapObject.h"
 #include "common/Raii.h"
-#include "slider/formkit/Controls.h"
-#include "slider/formkit/Bindings.h"
-#include "slider/formkit/Layout.h"
+#include "formkit/Controls.h"
+#include "formkit/Bindings.h"
+#include "formkit/Layout.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // The colour chooser, answered from a second thread while it runs modally.
-#include "slider/formkit/ColorDialog.h"
+#include "formkit/ColorDialog.h"
 
-#include "tests/slider/formkit/WindowDriver.h"
+#include "tests/formkit/WindowDriver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "slider/formkit/Form.h"
+#include "formkit/Form.h"
 
 #include "common/Barrier.h"
 #include "common/Module.h"

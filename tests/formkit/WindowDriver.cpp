@@ -1,4 +1,4 @@
-#include "tests/slider/formkit/WindowDriver.h"
+#include "tests/formkit/WindowDriver.h"
 
 #include "tests/support/ColourChooser.h"
 #include "tests/support/Deadline.h"

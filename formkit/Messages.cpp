@@ -1,4 +1,4 @@
-#include "slider/formkit/Messages.h"
+#include "formkit/Messages.h"
 
 #include <windows.h>
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "common/FixedList.h"
-#include "slider/formkit/Controls.h"
+#include "formkit/Controls.h"
 
 #include <cstring>
 #include <string_view>

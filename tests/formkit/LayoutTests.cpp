@@ -1,6 +1,6 @@
 // Reading stored layouts: what a good one yields, and that a damaged one is
 // refused with the line at fault instead of building half a form.
-#include "slider/formkit/Layout.h"
+#include "formkit/Layout.h"
 
 #include "tests/support/Fuzz.h"
 

@@ -1,9 +1,9 @@
 // Pictures from bitmap files and the canvas that draws them, read back from a
 // DIB section pixel by pixel.
-#include "slider/formkit/Canvas.h"
-#include "slider/formkit/Picture.h"
+#include "formkit/Canvas.h"
+#include "formkit/Picture.h"
 
-#include "tests/slider/formkit/TempFiles.h"
+#include "tests/formkit/TempFiles.h"
 #include "tests/support/DibCanvas.h"
 
 #include "tests/support/Fuzz.h"

@@ -1,4 +1,4 @@
-#include "slider/formkit/BitmapFile.h"
+#include "formkit/BitmapFile.h"
 
 #include "common/FixedList.h"
 #include "common/HeapObject.h"

@@ -1,7 +1,7 @@
-#include "slider/formkit/Picture.h"
+#include "formkit/Picture.h"
 
 #include "common/BoundedText.h"
-#include "slider/formkit/BitmapFile.h"
+#include "formkit/BitmapFile.h"
 
 namespace formkit {
 

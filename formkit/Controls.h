@@ -5,7 +5,7 @@
 
 #include "common/HeapObject.h"
 #include "common/PathText.h"
-#include "slider/formkit/Layout.h"
+#include "formkit/Layout.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "slider/formkit/ColorDialog.h"
+#include "formkit/ColorDialog.h"
 
 #include "common/ColourChooser.h"
 

@@ -2,7 +2,7 @@
 // header that announces no colour table behind its masks, and a tiny
 // run-length file that claims a huge picture loads nothing and costs nothing.
 #include "tests/slider/SliderFixture.h"
-#include "tests/slider/formkit/TempFiles.h"
+#include "tests/formkit/TempFiles.h"
 #include "tests/support/ImportTable.h"
 
 #include <psapi.h>

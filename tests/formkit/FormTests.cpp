@@ -1,9 +1,9 @@
 // Forms built from a layout: real controls where the layout puts them, events
 // reaching the handlers the layout names, and nothing left when it does not fit.
 #include "common/WindowSelf.h"
-#include "slider/formkit/Canvas.h"
-#include "slider/formkit/Form.h"
-#include "slider/formkit/Messages.h"
+#include "formkit/Canvas.h"
+#include "formkit/Form.h"
+#include "formkit/Messages.h"
 
 #include "tests/support/DibCanvas.h"
 #include "tests/support/Fuzz.h"

@@ -2,11 +2,11 @@
 // a well-formed one draws exactly the picture of its uncompressed twin; a
 // damaged one draws what was decoded before the damage, clipped to the
 // bitmap, and is never read past its end.
-#include "slider/formkit/BitmapFile.h"
-#include "slider/formkit/Canvas.h"
-#include "slider/formkit/Picture.h"
+#include "formkit/BitmapFile.h"
+#include "formkit/Canvas.h"
+#include "formkit/Picture.h"
 
-#include "tests/slider/formkit/TempFiles.h"
+#include "tests/formkit/TempFiles.h"
 #include "tests/support/DibCanvas.h"
 #include "tests/support/Fuzz.h"
 

@@ -1,4 +1,4 @@
-#include "tests/slider/formkit/TempFiles.h"
+#include "tests/formkit/TempFiles.h"
 
 #include "tests/support/Files.h"
 

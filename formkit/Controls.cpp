@@ -1,8 +1,8 @@
-#include "slider/formkit/Controls.h"
+#include "formkit/Controls.h"
 
 #include "common/Barrier.h"
 #include "common/WindowSelf.h"
-#include "slider/formkit/Canvas.h"
+#include "formkit/Canvas.h"
 
 namespace formkit {
 
