@@ -1,6 +1,7 @@
 #include "meter/MeterSettings.h"
 #include "meter/Samplers.h"
 
+#include "common/ExportedFunction.h"
 #include "common/Raii.h"
 
 #include <windows.h>
@@ -87,7 +88,7 @@ struct CounterLibrary {
 
     template <typename Fn>
     bool resolve(Fn& fn, const char* name) {
-        fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module.get(), name)));
+        fn = common::ExportedFunction<Fn>(module.get(), name);
         return fn != nullptr;
     }
 

@@ -1,6 +1,7 @@
 // The configuration form through the real DLL: TSConfig runs its loop on the
 // test's main thread while a second thread types, picks and presses.
 #include "common/Raii.h"
+#include "common/WindowSelf.h"
 #include "tests/slider/ConfigDriver.h"
 #include "tests/slider/SliderFixture.h"
 #include "tests/formkit/WindowDriver.h"
@@ -408,7 +409,7 @@ TEST_F(ConfigForm, TheObjectDrawsWhileItsFormIsOpen) {
         std::function<void()> draw;
         static LRESULT CALLBACK Proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
             if (m == WM_APP + 7) {
-                reinterpret_cast<Drawer*>(GetWindowLongPtrA(w, GWLP_USERDATA))->draw();
+                common::WindowSelf<Drawer>::Of(w)->draw();
                 return 0;
             }
             return DefWindowProcA(w, m, wp, lp);
@@ -420,7 +421,7 @@ TEST_F(ConfigForm, TheObjectDrawsWhileItsFormIsOpen) {
         ++draws;
     }};
     HWND window = CreateWindowA("STATIC", "", 0, 0, 0, 1, 1, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&drawer));
+    common::WindowSelf<Drawer>::Set(window, &drawer);
     SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Drawer::Proc));
 
     int drawsWhileOpen = 0;

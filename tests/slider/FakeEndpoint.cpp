@@ -1,5 +1,7 @@
 #include "tests/slider/FakeEndpoint.h"
 
+#include "common/ExportedFunction.h"
+
 #include <endpointvolume.h>
 #include <mmdeviceapi.h>
 
@@ -16,8 +18,8 @@ constexpr UINT kIdMessage = DRV_RESERVED + 17;
 // this fake, where the system can tell (CoGetApartmentType, Windows 7 on).
 bool ThreadHasCom() {
     using GetApartmentType = HRESULT(WINAPI*)(APTTYPE*, APTTYPEQUALIFIER*);
-    static const auto get = reinterpret_cast<GetApartmentType>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ole32.dll"), "CoGetApartmentType")));
+    static const auto get =
+        common::ExportedFunction<GetApartmentType>(GetModuleHandleA("ole32.dll"), "CoGetApartmentType");
     if (!get) return true;
     APTTYPE type{};
     APTTYPEQUALIFIER qualifier{};
