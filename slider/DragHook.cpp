@@ -7,23 +7,19 @@
 
 namespace slider {
 
-DragState dragState{};
-
 namespace {
+
+DragState dragState{};
 
 common::UniqueHook mouseHook;
 
-// The last live slot with the window wins, as the scan does not stop early.
 void OnLeftButtonDown(HWND window) {
-    const uint32_t word = host::WordFromHandle(window);
-    for (int slot = 0; slot < slotTable.objectCount; ++slot) {
-        if (!IsLiveSlot(slot) || slotTable.slots[slot].window != word) continue;
-        dragState.dragging = 1;
-        const Slot& hit = slotTable.slots[slot];
-        dragState.dragWindow = hit.window;
-        dragState.dragId = hit.id;
-        dragState.dragTag = hit.tag;
-    }
+    const Slot* hit = LiveSlotOfWindow(host::WordFromHandle(window));
+    if (!hit) return;
+    dragState.dragging = 1;
+    dragState.dragWindow = hit->window;
+    dragState.dragId = hit->id;
+    dragState.dragTag = hit->tag;
 }
 
 void OnMouseMove(POINT cursor) {
@@ -36,6 +32,10 @@ void OnMouseMove(POINT cursor) {
 void OnLeftButtonUp() { dragState.dragging = 0; }
 
 }  // namespace
+
+const DragState& CurrentDrag() { return dragState; }
+
+void ResetDrag() { dragState = DragState{}; }
 
 LRESULT CALLBACK MouseHookProc(int code, WPARAM message, LPARAM record) {
     if (code < 0) return CallNextHookEx(mouseHook.get(), code, message, record);

@@ -20,7 +20,10 @@ struct DragState {
     int16_t cursorX;
     int16_t cursorY;
 };
-extern DragState dragState;
+// The drag as the hook last saw it; only the hook changes it.
+const DragState& CurrentDrag();
+// Back to no drag, as at load; for tests that link the modules directly.
+void ResetDrag();
 
 LRESULT CALLBACK MouseHookProc(int code, WPARAM message, LPARAM record);
 

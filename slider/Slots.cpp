@@ -7,9 +7,9 @@
 
 namespace slider {
 
-SlotTable slotTable{};
-
 namespace {
+
+SlotTable slotTable{};
 
 void LoadImages(SliderImages& images, SliderSettings& settings) {
     const NameText thumbName = ReadNameField(settings.thumbBitmap);
@@ -43,6 +43,15 @@ void SliderImages::Release() {
 bool IsLiveSlot(int slot) {
     return slot >= 0 && slot < slotTable.objectCount && slot < kSlotCount && slotTable.slots[slot].live;
 }
+
+const Slot* LiveSlotOfWindow(uint32_t window) {
+    const Slot* found = nullptr;
+    for (int slot = 0; slot < slotTable.objectCount; ++slot)
+        if (IsLiveSlot(slot) && slotTable.slots[slot].window == window) found = &slotTable.slots[slot];
+    return found;
+}
+
+void ResetSlots() { slotTable = SlotTable{}; }
 
 const SliderImages* LiveImages(uint8_t slot) {
     return IsLiveSlot(slot) ? &slotTable.slots[slot].images : nullptr;

@@ -52,10 +52,16 @@ struct SlotTable {
     Slot slots[kSlotCount];
     uint8_t objectCount;
 };
-extern SlotTable slotTable;
+// The table is the module's own, reached only through the functions below.
 
 // A slot handed out and not yet released.
 bool IsLiveSlot(int slot);
+// The live slot of the object drawn in this window, or null; the last one
+// when several name it.
+const Slot* LiveSlotOfWindow(uint32_t window);
+// Back to the table at load, every slot's bitmaps released; for tests that
+// link the modules directly.
+void ResetSlots();
 // The bitmaps of a live slot; nullptr for any other slot byte.
 const SliderImages* LiveImages(uint8_t slot);
 

@@ -39,8 +39,8 @@ class DragLevels : public ::testing::TestWithParam<Road> {
 protected:
     void SetUp() override {
         useDevices({0, 0, WAVECAPS_VOLUME});
-        slider::slotTable = slider::SlotTable{};
-        slider::dragState = slider::DragState{};
+        slider::ResetSlots();
+        slider::ResetDrag();
         slider::InstallMouseHook();
         ASSERT_TRUE(slider::MouseHookInstalled());
         desk = std::make_unique<slidertest::Desk>();
@@ -49,7 +49,7 @@ protected:
         ReleaseLeft();
         slider::RemoveMouseHook();
         desk.reset();
-        slider::slotTable = slider::SlotTable{};
+        slider::ResetSlots();
         EXPECT_EQ(FakeEndpoint::referencesHeldNow(), 0);
         endpoint.reset();
         fake.reset();
