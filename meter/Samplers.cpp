@@ -54,7 +54,7 @@ constexpr char kTotalInstance[] = "(_Total)\\";
 // included, so the path holds any two of them.
 char processorObjectName[PDH_MAX_COUNTER_NAME];
 char processorTimeCounterName[PDH_MAX_COUNTER_NAME];
-char localisedProcessorTimePath[sizeof "\\" + sizeof kTotalInstance + 2 * PDH_MAX_COUNTER_NAME];
+char localisedProcessorTimePath[sizeof "\\" + sizeof kTotalInstance + 2 * size_t{PDH_MAX_COUNTER_NAME}];
 
 // Appends text at end, which the caller's buffer has room for; returns the
 // new end.

@@ -51,7 +51,16 @@ const Slot* LiveSlotOfWindow(uint32_t window) {
     return found;
 }
 
-void ResetSlots() { slotTable = SlotTable{}; }
+void ResetSlots() {
+    for (Slot& slot : slotTable.slots) {
+        slot.images.Release();
+        slot.window = 0;
+        slot.id = 0;
+        slot.tag = 0;
+        slot.live = false;
+    }
+    slotTable.objectCount = 0;
+}
 
 const SliderImages* LiveImages(uint8_t slot) {
     return IsLiveSlot(slot) ? &slotTable.slots[slot].images : nullptr;
