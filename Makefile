@@ -13,7 +13,6 @@ JOBS    ?= $(shell nproc)
 # The suites spend most of their time waiting on Wine (a run of all of them
 # alone keeps the processors about half busy), so twice as many run at once.
 SUITE_JOBS ?= $(shell echo $$((2 * $(JOBS))))
-WINE64  ?= /usr/lib/wine/wine64
 # The presets build with Ninja: each tree is one graph, so whatever a goal
 # names builds side by side (CMake's makefiles build the goals of one call
 # one after another). Ninja picks how many jobs run at once unless JOBS is given.
@@ -169,24 +168,22 @@ pictures-check: deps x64
 # of the desk; with $$DISPLAY set, interactive (TS_DEMO_HEADLESS=1 forces headless).
 # It builds only what it runs: both architectures' DLLs and the host, not the suites.
 demo: deps x86 demo-x64
-	@WINE64=$(WINE64) tools/demo
+	@tools/demo
 
 demo-x64:
 	@$(call CONFIGURE,x64)
 	cmake --build --preset x64 $(BUILD_JOBS) --target Meterra Sliderra Trashwatch deskhost demo_hand
 
-# The programs under Wine are given Windows paths: Wine's own winepath names
-# a Unix path as they see it, asked in the 64-bit tree's Wine prefix (made
-# first, once). A recipe line sets a shell variable with it and goes on only
-# when that worked.
+# The programs under Wine are given Windows paths (tools/windows-path, the
+# rule every script follows). A recipe line sets a shell variable with one
+# and goes on only when that worked.
 WINE_PREFIX := $(abspath $(X64))/wineprefix
-WINEPATH = tools/wine-prefix $(WINE_PREFIX) && WINEPREFIX=$(WINE_PREFIX) WINEDEBUG=-all winepath -w
 
 # Pictures of Meterra's dialogs under Xvfb with Wine's x11 driver (not committed).
 SHOTS := $(X64)/shots
 meter-screenshots: deps x64
 	@mkdir -p $(SHOTS)
-	@dll=$$($(WINEPATH) "$(abspath dist/x64)/Meterra.dll") && \
+	@dll=$$(tools/windows-path "$(abspath dist/x64)/Meterra.dll") && \
 	tools/wine-shot $(SHOTS)/meter-config.png $(X64)/tests/meter/meter_dialog_show.exe config "$$dll" && \
 	tools/wine-shot $(SHOTS)/meter-about.png $(X64)/tests/meter/meter_dialog_show.exe about "$$dll"
 
@@ -195,7 +192,7 @@ meter-screenshots: deps x64
 SLIDER_PICTURE := $(abspath $(BUILD))/slider-picture
 slider-picture: deps x64
 	@command -v convert >/dev/null || tools/install-deps shots
-	@plugins=$$($(WINEPATH) "$(abspath dist/x64)") && picture=$$($(WINEPATH) "$(SLIDER_PICTURE).bmp") && \
+	@plugins=$$(tools/windows-path "$(abspath dist/x64)") && picture=$$(tools/windows-path "$(SLIDER_PICTURE).bmp") && \
 		TS_PLUGIN_DIR="$$plugins" tools/wine-run $(WINE_PREFIX) $(X64)/tests/slider/slider_picture.exe "$$picture" >/dev/null
 	convert $(SLIDER_PICTURE).bmp $(SLIDER_PICTURE).png
 	@echo "$(SLIDER_PICTURE).png"
@@ -203,20 +200,20 @@ slider-picture: deps x64
 # Sliderra's configuration form over a theme folder of three bitmaps (not committed).
 slider-config-screenshot: deps x64
 	@mkdir -p $(SHOTS)
-	@dll=$$($(WINEPATH) "$(abspath dist/x64)/Sliderra.dll") && \
+	@dll=$$(tools/windows-path "$(abspath dist/x64)/Sliderra.dll") && \
 	tools/wine-shot $(SHOTS)/slider-config.png $(X64)/tests/slider/slider_config_show.exe "$$dll" && \
 	tools/wine-shot $(SHOTS)/slider-config-list.png $(X64)/tests/slider/slider_config_show.exe "$$dll" list
 
 # Trashwatch's properties dialog, the same way.
 watcher-screenshot: deps x64
 	@mkdir -p $(SHOTS)
-	@dll=$$($(WINEPATH) "$(abspath dist/x64)/Trashwatch.dll") && \
+	@dll=$$(tools/windows-path "$(abspath dist/x64)/Trashwatch.dll") && \
 	tools/wine-shot $(SHOTS)/trashwatch-properties.png $(X64)/tests/recyclewatch/trashwatch_properties_show.exe "$$dll"
 
 # The benchmark, not part of `make test` (its smoke run is): prints one table
 # and writes it to bench/results.md. Run it on a quiet machine.
 bench: deps build
-	@plugins=$$($(WINEPATH) "$(abspath dist/x64)") && out=$$($(WINEPATH) "$(abspath bench/results.md)") && \
+	@plugins=$$(tools/windows-path "$(abspath dist/x64)") && out=$$(tools/windows-path "$(abspath bench/results.md)") && \
 		TS_PLUGIN_DIR="$$plugins" tools/wine-run $(WINE_PREFIX) $(X64)/bench/tsbench.exe --out "$$out"
 	@printf '\nWhere the bytes of each 32-bit DLL come from (its link map; zero-filled data takes no room):\n\n' >> bench/results.md
 	@tools/dll-split $(X86) dist/x86 | tee -a bench/results.md
