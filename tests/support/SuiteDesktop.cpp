@@ -44,6 +44,8 @@ std::string Quoted(const std::string& argument) {
     return quoted + "\"";
 }
 
+void Mark(const char* variable);
+
 // Starts a program on the named desktop. Now and then, on a loaded machine,
 // Wine fails to bring up a new process and says only ERROR_INTERNAL_ERROR;
 // the program never ran, so that says nothing about it, and it gets one more
@@ -61,6 +63,7 @@ bool StartOn(char* desktop, const std::string& program, std::string commandLine,
         const DWORD error = GetLastError();
         std::fprintf(stderr, "suite-desktop: cannot start %s (error %lu)\n", program.c_str(), error);
         if (error != ERROR_INTERNAL_ERROR || attempt == 2) return false;
+        Mark("TS_RETRIED_FILE");
     }
 }
 
@@ -84,11 +87,12 @@ bool BringUp(char* desktop) {
     return false;
 }
 
-// First of all: tools/wine-run takes a failure with this file missing for
-// Wine's own, ended before the launcher ran.
-void MarkStarted() {
+// Makes the file a variable names: TS_STARTED_FILE first of all (tools/wine-run
+// takes a failure with it missing for Wine's own, ended before the launcher
+// ran), TS_RETRIED_FILE when a start is tried again (the run counts those).
+void Mark(const char* variable) {
     char path[MAX_PATH];
-    const DWORD length = GetEnvironmentVariableA("TS_STARTED_FILE", path, sizeof path);
+    const DWORD length = GetEnvironmentVariableA(variable, path, sizeof path);
     if (length == 0 || length >= sizeof path) return;
     const common::UniqueFile mark(CreateFileA(WindowsPath(path).c_str(), GENERIC_WRITE, 0, nullptr,
                                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -97,7 +101,7 @@ void MarkStarted() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    MarkStarted();
+    Mark("TS_STARTED_FILE");
     if (argc < 2) {
         std::fprintf(stderr, "usage: suite-desktop PROGRAM [ARGS...]\n");
         return 2;
