@@ -10,8 +10,9 @@ X64     := $(BUILD)/x64
 # test framework needs), testing the deliverables in dist/x86.
 X86T    := $(BUILD)/x86-tests
 JOBS    ?= $(shell nproc)
-# The suites spend most of their time waiting on Wine (a run of all of them
-# alone keeps the processors about half busy), so twice as many run at once.
+# The suites spend most of their time waiting on Wine rather than on the
+# processors, so twice as many run at once (`make test`'s summary gives the
+# x64-suites part's time and processor time, which show how far apart).
 SUITE_JOBS ?= $(shell echo $$((2 * $(JOBS))))
 # The presets build with Ninja: each tree is one graph, so whatever a goal
 # names builds side by side (CMake's makefiles build the goals of one call
@@ -92,8 +93,8 @@ part-image: part-deps-vm
 part-deps: part-deps-vm
 	$(PART) tools/install-deps build checks shots fuzz
 # The builds one after another: each keeps every processor busy by itself,
-# and builds side by side only slow each other down (on two cores the 64-bit
-# build took a third more processor time beside the others than alone). The
+# and builds side by side only slow each other down, each taking more
+# processor time beside the others than alone (the summary's cpu column). The
 # 32-bit ones first, so that the test machine, the longest part, runs while
 # the 64-bit tree builds and its suites and the analysis run.
 part-x86: part-deps
@@ -137,7 +138,8 @@ format:
 # case) over the plug-ins, common/, host/ and deskhost/, with the 64-bit
 # build's compile commands; configuring is enough, no build needed. Tests and
 # the bench are left out: their suites hold them. tools/tidy checks a folder's
-# files in one run (a fifth of the time of one run per file) and fails when a
+# files in one run, as walking windows.h and the standard headers is most of
+# each file's check (measured in commit 80908b7), and fails when a
 # file has a finding or does not parse.
 TIDY = tools/tidy -j $(JOBS) $(X64) $(CURDIR) slider formkit meter recyclewatch common host deskhost
 tidy:

@@ -13,7 +13,7 @@ ts_vm_recipe() {
 }
 
 # sha256sum's lines for FILES, hashed by OpenSSL, which uses the processor's
-# SHA instructions: 3 s of processor time for the 3 GB image, against 14 s.
+# SHA instructions where sha256sum does not (measured in commit f32b0b4).
 ts_vm_sums() {
     local file sum
     for file in "$@"; do
@@ -50,7 +50,7 @@ ts_vm_image_ok() {
 # TS_VM_PROCESSORS threads (default 1), and no SMAP (with it QEMU 7.2 faults
 # Wine on user-mode iret). The guest runs nothing but our own tests, so its
 # kernel leaves out the side-channel defences that cost every system call
-# (the suites: 275 s without them against 285 s).
+# (measured in commit 44b779e).
 # The whole run is bounded: a guest that hangs is stopped after SECONDS.
 # usage: ts_vm_qemu SECONDS IMAGE-DIR CONSOLE-LOG QEMU-ARGS...
 ts_vm_qemu() {
