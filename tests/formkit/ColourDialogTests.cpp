@@ -2,6 +2,7 @@
 #include "formkit/ColorDialog.h"
 
 #include "tests/formkit/WindowDriver.h"
+#include "tests/support/ModalDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +23,10 @@ TEST(ColourChooser, StartsAtTheGivenColourAndReturnsTheChoiceOnlyWhenConfirmed) 
     for (const auto& c : cases) {
         COLORREF shown = 0;
         HWND chooserOwner = nullptr;
-        formkittest::Driver driver([&] {
-            HWND chooser = formkittest::WaitForWindow(
-                "the colour chooser to show",
-                [&] { return formkittest::FindThreadDialog(driver.mainThread()); }, driver.returned());
+        const DWORD mainThread = GetCurrentThreadId();
+        testsupport::ModalDriver driver([&] {
+            HWND chooser = testsupport::WaitForWindow(
+                "the colour chooser to show", [&] { return formkittest::FindThreadDialog(mainThread); });
             if (chooser == nullptr) return;
             chooserOwner = GetWindow(chooser, GW_OWNER);
             shown = formkittest::ChooserColour(chooser);
@@ -34,7 +35,7 @@ TEST(ColourChooser, StartsAtTheGivenColourAndReturnsTheChoiceOnlyWhenConfirmed) 
         });
         COLORREF colour = RGB(12, 34, 56);
         const bool chosen = formkit::ChooseColour(owner, colour);
-        driver.join();  // also tells a driver still waiting for the chooser that it is over
+        driver.callReturned();  // also tells a driver still waiting for the chooser that it is over
         EXPECT_EQ(shown, RGB(12, 34, 56)) << c.what;
         EXPECT_EQ(chooserOwner, owner) << c.what;
         EXPECT_EQ(chosen, c.chosen) << c.what;

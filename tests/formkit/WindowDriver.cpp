@@ -1,26 +1,8 @@
 #include "tests/formkit/WindowDriver.h"
 
 #include "tests/support/ColourChooser.h"
-#include "tests/support/Deadline.h"
-
-#include <vector>
 
 namespace formkittest {
-
-HWND WaitForWindow(const char* what, const std::function<HWND()>& find,
-                   const std::atomic<bool>* returned) {
-    HWND found = nullptr;
-    testsupport::WaitWithoutPumping(what, [&] {
-        found = find();
-        return found != nullptr || (returned && *returned);
-    });
-    return found;
-}
-
-bool WaitUntilGone(const char* what, HWND window, const std::atomic<bool>* returned) {
-    return testsupport::WaitWithoutPumping(what,
-                                           [&] { return !IsWindow(window) || (returned && *returned); });
-}
 
 namespace {
 

@@ -22,9 +22,9 @@ protected:
     // leave it closed. Dialogs it leaves open are closed (and the test fails),
     // so that a broken step cannot hang the suite.
     int32_t runConfig(meter::MeterSettings& block, const User& user, HWND owner = nullptr) {
-        dialogs::UserThread player(
+        testsupport::ModalDriver player(
             [&] {
-                if (HWND dialog = dialogs::WaitForWindow(uiThread, kConfigCaption)) user(dialog);
+                if (HWND dialog = dialogs::WaitForDialog(uiThread, kConfigCaption)) user(dialog);
             },
             [&] { closeEverything(); });
         host::HostObject object = testsupport::ObjectRecord(1);
@@ -36,7 +36,7 @@ protected:
     // The About box opened from `config`, once it is up.
     HWND openAbout(HWND config) {
         dialogs::PostClick(config, IDC_ABOUT);
-        return dialogs::WaitForWindow(uiThread, kAboutCaption, config);
+        return dialogs::WaitForDialog(uiThread, kAboutCaption, config);
     }
 
     // Opens the colour chooser of one swatch.

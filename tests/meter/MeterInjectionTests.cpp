@@ -182,7 +182,7 @@ TEST_F(MeterInjection, TheConfigurationDialogSurvivesEveryFailure) {
             meterra.init(&objectA, &a);
             // The user answers with OK if the dialog comes up; a dialog that
             // could not open ends TSConfig by itself.
-            dialogs::UserThread user(
+            testsupport::ModalDriver user(
                 [&] {
                     HWND dialog = nullptr;
                     dialogs::WaitUntil("the dialog, or TSConfig's return without one", [&] {

@@ -1,14 +1,15 @@
 // Plays the user at the properties dialog: while the test's thread sits in
-// TSConfig (inside the dialog's modal loop), a second thread finds the dialog,
-// reads and sets its controls, and presses a button.
+// TSConfig (inside the dialog's modal loop), the user thread of a modal
+// driver finds the dialog, reads and sets its controls, and presses a button.
 #pragma once
+
+#include "tests/support/ModalDriver.h"
 
 #include <windows.h>
 
 #include <atomic>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace trashwatchtest {
@@ -24,11 +25,11 @@ struct DialogView {
 // a dialog that does not answer fails the test instead of losing the message.
 LRESULT SendToControl(HWND dialog, int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
 DialogView ReadDialog(HWND dialog);
-std::string ControlText(HWND dialog, int id);
-void SetControlText(HWND dialog, int id, const std::string& text);
+using testsupport::ControlText;
+using testsupport::SetControlText;
 void SetChecked(HWND dialog, int id, bool checked);
 // Presses OK (IDOK) or Cancel (IDCANCEL) the way a click on the button does.
-void Press(HWND dialog, int id);
+inline void Press(HWND dialog, int id) { testsupport::PostClick(dialog, id); }
 
 // Lives as long as one TSConfig call: made before it, destroyed once it has
 // returned. A dialog that never came up (one that cannot open ends TSConfig
@@ -38,16 +39,13 @@ public:
     // The script runs once the dialog is up; it must end the dialog. One
     // that leaves it open fails the test, and the dialog is cancelled.
     explicit DialogDriver(std::function<void(HWND dialog)> script);
-    ~DialogDriver();  // TSConfig has returned: stops looking, waits for the script
-    DialogDriver(const DialogDriver&) = delete;
-    DialogDriver& operator=(const DialogDriver&) = delete;
+    // Destroyed once TSConfig has returned: stops looking, waits for the script.
 
     bool sawDialog() const { return sawDialog_; }
 
 private:
-    std::atomic<bool> configReturned_{false};
     std::atomic<bool> sawDialog_{false};
-    std::thread thread_;
+    testsupport::ModalDriver driver_;
 };
 
 // The properties dialog when it is up, else null.

@@ -2,12 +2,11 @@
 
 #include "tests/formkit/WindowDriver.h"
 #include "tests/support/ColourChooser.h"
-#include "tests/support/Deadline.h"
+#include "tests/support/ModalDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <thread>
 
 namespace slidertest {
 
@@ -72,15 +71,16 @@ void FormView::print(const std::string& name, HDC dc) const {
 COLORREF FormView::chooseColour(const std::string& button, COLORREF colour, bool confirm) const {
     click(button);
     const testsupport::ColourChooser chooser(
-        testsupport::WaitForColourChooser(GetWindowThreadProcessId(form_, nullptr), form_, returned()));
+        testsupport::WaitForColourChooser(GetWindowThreadProcessId(form_, nullptr), form_));
     if (chooser.window() == nullptr) {
-        if (*returned()) ADD_FAILURE() << "the form closed instead of showing the colour chooser";
+        if (testsupport::ModalCallReturned())
+            ADD_FAILURE() << "the form closed instead of showing the colour chooser";
         return 0;
     }
     const COLORREF shown = chooser.shown();
     chooser.type(colour);
     confirm ? chooser.ok() : chooser.cancel();
-    formkittest::WaitUntilGone("the colour chooser to close", chooser.window(), returned());
+    testsupport::WaitUntilGone(chooser.window(), "the colour chooser to close");
     return shown;
 }
 
@@ -121,8 +121,8 @@ void FormView::settle() const {
     for (int round = 0; round < 2; ++round) {
         const long marker = ++markersPosted;
         PostMessageA(marker_, WM_APP, static_cast<WPARAM>(marker), 0);
-        if (!testsupport::WaitWithoutPumping("the form's thread to handle what the driver posted",
-                                             [&] { return markerHandled >= marker || returned_; }))
+        if (!testsupport::WaitUntil("the form's thread to handle what the driver posted",
+                                    [&] { return markerHandled >= marker; }))
             return;
     }
 }
@@ -146,25 +146,21 @@ int32_t ConfigureWhile(const testsupport::PluginLibrary& library, host::HostObje
     const formkit::Layout layout = ConfigurationLayout(library);
     const DWORD mainThread = GetCurrentThreadId();
     bool shown = false;
-    std::atomic<bool> returned{false};
     HWND marker = CreateMarker();
-    std::thread driver([&] {
-        HWND form = formkittest::WaitForWindow(
-            "the configuration form to show", [&] { return FindConfigurationForm(mainThread); },
-            &returned);
-        if (form == nullptr) return;
-        shown = true;
-        FormView view(form, layout, marker, returned);
-        drive(view);
-        if (::testing::Test::HasFatalFailure() ||
-            !testsupport::WaitWithoutPumping("TSConfig to return after the form was answered",
-                                             [&] { return returned.load(); })) {
-            view.click("Button2");
-        }
-    });
-    const int32_t result = library.config(&object, &settings, owner);
-    returned = true;
-    driver.join();
+    const int32_t result = testsupport::RunModal(
+        [&] { return library.config(&object, &settings, owner); },
+        [&] {
+            HWND form = testsupport::WaitForWindow("the configuration form to show",
+                                                   [&] { return FindConfigurationForm(mainThread); });
+            if (form == nullptr) return;
+            shown = true;
+            FormView view(form, layout, marker);
+            drive(view);
+        },
+        [&] {
+            if (HWND form = FindConfigurationForm(mainThread))
+                FormView(form, layout, marker).click("Button2");
+        });
     DestroyWindow(marker);
     if (formShown) *formShown = shown;
     return result;

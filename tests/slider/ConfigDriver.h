@@ -9,7 +9,6 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,13 +21,10 @@ class FormView {
 public:
     // marker: a window of the form's thread that notes the WM_APP messages it
     // handles, so the driver can tell when everything it posted is done.
-    // returned: set once TSConfig has returned.
-    FormView(HWND form, const formkit::Layout& layout, HWND marker, const std::atomic<bool>& returned)
-        : form_(form), layout_(layout), marker_(marker), returned_(returned) {}
+    FormView(HWND form, const formkit::Layout& layout, HWND marker)
+        : form_(form), layout_(layout), marker_(marker) {}
 
     HWND form() const { return form_; }
-    // Set once TSConfig has returned: a wait for a window of the form can end.
-    const std::atomic<bool>* returned() const { return &returned_; }
     HWND control(const std::string& name) const;
     std::string text(const std::string& name) const;
     // Each character as the edit receives typed ones (after translation).
@@ -58,7 +54,6 @@ private:
     HWND form_;
     const formkit::Layout& layout_;
     HWND marker_;
-    const std::atomic<bool>& returned_;
 };
 
 // The form's layout, read from the loaded DLL's resource.

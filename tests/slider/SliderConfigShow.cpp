@@ -7,8 +7,8 @@
 #include "slider/SliderSettings.h"
 #include "formkit/Layout.h"
 #include "tests/slider/SliderTestSupport.h"
-#include "tests/formkit/WindowDriver.h"
 #include "tests/support/Deadline.h"
+#include "tests/support/ModalDriver.h"
 #include "tests/support/PluginLibrary.h"
 
 #include <cstdio>
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
 
     const DWORD uiThread = GetCurrentThreadId();
     std::thread player([&] {
-        HWND form = formkittest::WaitForWindow("the configuration form to show", [&] {
+        HWND form = testsupport::WaitForWindow("the configuration form to show", [&] {
             HWND found = FindWindowA(nullptr, "Configuration");
             return found && IsWindowVisible(found) &&
                            GetWindowThreadProcessId(found, nullptr) == uiThread

@@ -129,14 +129,14 @@ private:
         const COLORREF colour = run_.random() & 0xFFFFFF;
         const std::string width = std::to_string(run_.below(400));
         run_.injectionOff();
-        dialogs::UserThread user(
+        testsupport::ModalDriver user(
             [&] {
-                HWND config = dialogs::WaitForWindow(ui, "Meterra Config");
+                HWND config = dialogs::WaitForDialog(ui, "Meterra Config");
                 if (config == nullptr) return;
                 dialogs::SetText(config, IDC_OBJECT_WIDTH, width);
                 if (about) {
                     dialogs::PostClick(config, IDC_ABOUT);
-                    if (HWND box = dialogs::WaitForWindow(ui, "About Meterra", config)) {
+                    if (HWND box = dialogs::WaitForDialog(ui, "About Meterra", config)) {
                         dialogs::PostClick(box, IDC_ABOUT_OK);
                         EXPECT_TRUE(dialogs::WaitUntilGone(box)) << "About closes on OK";
                     }

@@ -1,10 +1,8 @@
 #include "tests/support/ColourChooser.h"
 
-#include "tests/support/Deadline.h"
+#include "tests/support/ModalDriver.h"
 
 #include <colordlg.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 
@@ -12,31 +10,7 @@ namespace testsupport {
 
 namespace {
 
-// A message the chooser does not answer is a failure of the test, not a
-// keystroke lost on the way: the fields would then read as whatever they held.
-LRESULT Send(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-    DWORD_PTR result = 0;
-    const auto limit = static_cast<UINT>(ScaledWait().count());
-    if (SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, limit, &result) == 0) {
-        const DWORD error = GetLastError();
-        ADD_FAILURE() << "the colour chooser's window " << window << " did not answer message 0x"
-                      << std::hex << message << std::dec
-                      << (error == ERROR_TIMEOUT ? " within " + std::to_string(limit) + " ms"
-                                                 : " (error " + std::to_string(error) + ")");
-    }
-    return static_cast<LRESULT>(result);
-}
-
-int Field(HWND chooser, int id) {
-    char text[32] = {};
-    Send(GetDlgItem(chooser, id), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-    return std::stoi("0" + std::string(text));
-}
-
-void PostClick(HWND window, int id) {
-    PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
-}
+int Field(HWND chooser, int id) { return std::stoi("0" + ControlText(chooser, id)); }
 
 struct OwnedDialog {
     HWND owner;
@@ -94,13 +68,12 @@ void ColourChooser::pickCustomColour(int index) const {
 void ColourChooser::ok() const { PostClick(window_, IDOK); }
 void ColourChooser::cancel() const { PostClick(window_, IDCANCEL); }
 
-HWND WaitForColourChooser(DWORD thread, HWND owner, const std::atomic<bool>* returned) {
-    OwnedDialog search{owner, nullptr};
-    WaitWithoutPumping("the colour chooser to show", [&] {
+HWND WaitForColourChooser(DWORD thread, HWND owner) {
+    return WaitForWindow("the colour chooser to show", [&] {
+        OwnedDialog search{owner, nullptr};
         EnumThreadWindows(thread, TakeOwnedDialog, reinterpret_cast<LPARAM>(&search));
-        return search.found != nullptr || (returned && *returned);
+        return search.found;
     });
-    return search.found;
 }
 
 }  // namespace testsupport

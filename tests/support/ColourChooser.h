@@ -5,8 +5,6 @@
 
 #include <windows.h>
 
-#include <atomic>
-
 namespace testsupport {
 
 class ColourChooser {
@@ -28,10 +26,9 @@ private:
 
 // The chooser that `owner` opened on `thread`, once it is shown. A chooser
 // that does not show within the wait's limit fails the test (and gives
-// null). `returned`, when given, is set by the thread that runs the call
-// that opens the chooser (TSConfig, the colour dialog) once that call has
-// returned: the wait then ends at once with null and no failure, since no
-// chooser can come any more.
-HWND WaitForColourChooser(DWORD thread, HWND owner, const std::atomic<bool>* returned = nullptr);
+// null). On the user thread of a modal driver the wait ends at once, null
+// and without a failure, once the driven call (TSConfig, the colour dialog)
+// has returned, since no chooser can come any more.
+HWND WaitForColourChooser(DWORD thread, HWND owner);
 
 }  // namespace testsupport
