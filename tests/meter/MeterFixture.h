@@ -4,25 +4,12 @@
 
 #include "meter/MeterSettings.h"
 #include "tests/support/DibCanvas.h"
-#include "tests/support/HostWindow.h"
 #include "tests/support/ObjectRecord.h"
-#include "tests/support/PluginLibrary.h"
+#include "tests/support/PluginFixture.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
-
-class MeterFixture : public ::testing::Test {
+class MeterFixture : public testsupport::PluginFixture {
 protected:
-    void SetUp() override {
-        mainWindow = std::make_unique<testsupport::HostWindow>();
-        meterra = std::make_unique<testsupport::PluginLibrary>("Meterra");
-        ASSERT_TRUE(meterra->loaded()) << "Meterra.dll from " << testsupport::PluginDirectory();
-    }
-    void TearDown() override {
-        meterra.reset();
-        mainWindow.reset();
-    }
+    MeterFixture() : PluginFixture("Meterra") {}
 
     meter::MeterSettings defaults() {
         meter::MeterSettings settings{};
@@ -39,6 +26,5 @@ protected:
         return settings;
     }
 
-    std::unique_ptr<testsupport::HostWindow> mainWindow;
-    std::unique_ptr<testsupport::PluginLibrary> meterra;
+    std::unique_ptr<testsupport::PluginLibrary>& meterra = plugin;
 };

@@ -6,9 +6,8 @@
 #include "recyclewatch/RecycleWatchSettings.h"
 #include "tests/recyclewatch/TrashFolder.h"
 #include "tests/support/Deadline.h"
-#include "tests/support/HostWindow.h"
 #include "tests/support/ObjectRecord.h"
-#include "tests/support/PluginLibrary.h"
+#include "tests/support/PluginFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -29,18 +28,17 @@ inline testsupport::PostedMessage NotificationPost(uint32_t code, int32_t id) {
     return {host::kObjectNotification, static_cast<WPARAM>(code), static_cast<LPARAM>(id)};
 }
 
-class WatcherFixture : public ::testing::Test {
+class WatcherFixture : public testsupport::PluginFixture {
 protected:
+    WatcherFixture() : PluginFixture("Trashwatch") {}
+
     void SetUp() override {
         ASSERT_TRUE(trash.available());
         trash.clear();
-        mainWindow = std::make_unique<testsupport::HostWindow>();
-        trashwatch = std::make_unique<testsupport::PluginLibrary>("Trashwatch");
-        ASSERT_TRUE(trashwatch->loaded()) << "Trashwatch.dll from " << testsupport::PluginDirectory();
+        PluginFixture::SetUp();
     }
     void TearDown() override {
-        trashwatch.reset();
-        mainWindow.reset();
+        PluginFixture::TearDown();
         trash.clear();
     }
 
@@ -84,8 +82,7 @@ protected:
     }
 
     TrashFolder trash;
-    std::unique_ptr<testsupport::HostWindow> mainWindow;
-    std::unique_ptr<testsupport::PluginLibrary> trashwatch;
+    std::unique_ptr<testsupport::PluginLibrary>& trashwatch = plugin;
 };
 
 }  // namespace trashwatchtest

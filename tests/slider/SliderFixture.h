@@ -5,31 +5,24 @@
 #include "slider/SliderSettings.h"
 #include "tests/slider/SliderTestSupport.h"
 #include "tests/support/DibCanvas.h"
-#include "tests/support/HostWindow.h"
 #include "tests/support/ObjectRecord.h"
-#include "tests/support/PluginLibrary.h"
-
-#include <gtest/gtest.h>
+#include "tests/support/PluginFixture.h"
 
 #include <memory>
 
-class SliderFixture : public ::testing::Test {
+class SliderFixture : public testsupport::PluginFixture {
 protected:
+    SliderFixture() : PluginFixture("Sliderra") {}
+
     void SetUp() override {
         theme = std::make_unique<slidertest::ThemeFolder>();
         directory = std::make_unique<slidertest::HostDirectoryValue>(theme->root());
-        mainWindow = std::make_unique<testsupport::HostWindow>();
-        load();
+        PluginFixture::SetUp();
     }
     void TearDown() override {
-        sliderra.reset();
-        mainWindow.reset();
+        PluginFixture::TearDown();
         directory.reset();
         theme.reset();
-    }
-    void load() {
-        sliderra = std::make_unique<testsupport::PluginLibrary>("Sliderra");
-        ASSERT_TRUE(sliderra->loaded()) << "Sliderra.dll from " << testsupport::PluginDirectory();
     }
 
     // Defaults, then a given shape, in plain colours without bitmaps.
@@ -49,6 +42,5 @@ protected:
 
     std::unique_ptr<slidertest::ThemeFolder> theme;
     std::unique_ptr<slidertest::HostDirectoryValue> directory;
-    std::unique_ptr<testsupport::HostWindow> mainWindow;
-    std::unique_ptr<testsupport::PluginLibrary> sliderra;
+    std::unique_ptr<testsupport::PluginLibrary>& sliderra = plugin;
 };
