@@ -32,14 +32,14 @@ void SetChecked(HWND dialog, int id, bool checked);
 inline void Press(HWND dialog, int id) { testsupport::PostClick(dialog, id); }
 
 // Lives as long as one TSConfig call: made before it, destroyed once it has
-// returned. A dialog that never came up (one that cannot open ends TSConfig
-// by itself) ends the wait then; sawDialog() tells which happened.
+// returned, which stops the looking and waits for the script. A dialog that
+// never came up (one that cannot open ends TSConfig by itself) ends the wait
+// then; sawDialog() tells which happened.
 class DialogDriver {
 public:
     // The script runs once the dialog is up; it must end the dialog. One
     // that leaves it open fails the test, and the dialog is cancelled.
     explicit DialogDriver(std::function<void(HWND dialog)> script);
-    // Destroyed once TSConfig has returned: stops looking, waits for the script.
 
     bool sawDialog() const { return sawDialog_; }
 
