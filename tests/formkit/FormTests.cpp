@@ -270,6 +270,38 @@ TEST_F(FormFixture, AWindowDestroyedBehindTheFormsBackIsForgotten) {
     EXPECT_EQ(form.handle(), nullptr);
 }
 
+// A label grows to its text in the form's font, so that no caption is cut
+// short; the other controls keep the width laid out, whatever their text.
+TEST(Form, OnlyALabelTooNarrowForItsTextIsWidened) {
+    const char kWide[] = "A caption far wider than its room";
+    std::string text = kSample;
+    for (const char* kind : {"label", "button", "edit", "group"})
+        text += std::string(kind) + " Wide" + kind + " Sample 0 100 5 13 \"" + kWide + "\"\n";
+    text += "label Roomy Sample 0 120 280 13 \"Short\"\n";
+    SampleForm form;
+    ASSERT_TRUE(form.open(text)) << form.error;
+
+    HWND label = form.find<Control>("Widelabel")->handle();
+    const HDC dc = GetDC(label);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    GetTextExtentPoint32A(dc, kWide, static_cast<int>(sizeof kWide - 1), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    ASSERT_GT(extent.cx, 5);
+
+    const struct {
+        const char* name;
+        LONG width;
+    } expected[] = {
+        {"Widelabel", extent.cx}, {"Widebutton", 5}, {"Wideedit", 5}, {"Widegroup", 5}, {"Roomy", 280}};
+    for (const auto& c : expected) {
+        const RECT place = PlaceOnForm(form.find<Control>(c.name)->handle());
+        EXPECT_EQ(place.right - place.left, c.width) << c.name;
+        EXPECT_EQ(place.bottom - place.top, 13) << c.name;
+    }
+}
+
 TEST(Form, GoesAwayWholeAndLeavesNoClassBehind) {
     HWND window = nullptr, edit = nullptr;
     {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 
 using formkit::ControlKind;
 using formkit::ParseLayout;
@@ -137,6 +138,36 @@ TEST(Layout, RefusesADamagedLayoutNamingTheLine) {
         const auto result = ParseLayout(c.text);
         EXPECT_FALSE(result.layout) << c.what;
         EXPECT_EQ(result.error.view().rfind(c.expected, 0), 0u) << c.what << ": " << result.error;
+    }
+}
+
+// The edges of what a layout may hold are still inside it, and kept whole.
+TEST(Layout, TakesALayoutAtTheEdgesOfItsRoom) {
+    using Read = std::string (*)(const formkit::Layout&);
+    const std::string form = "form F - 0 0 10 10 \"F\"\n";
+    const std::string name(formkit::kMaxNameLength, 'n');
+    const std::string handler(formkit::kMaxNameLength, 'h');
+    const std::string text(formkit::kMaxTextLength, 't');
+    const struct {
+        const char* what;
+        std::string text;
+        Read read;
+        std::string expected;
+    } cases[] = {
+        {"a name of exactly its room", form + "label " + name + " F 0 0 1 1 \"x\"\n",
+         [](const formkit::Layout& l) { return std::string(l.controls[1].name.view()); }, name},
+        {"a handler of exactly its room", form + "button B F 0 0 1 1 \"x\" click=" + handler + "\n",
+         [](const formkit::Layout& l) { return std::string(l.controls[1].events[0].handler.view()); },
+         handler},
+        {"a text of exactly its room", form + "label L F 0 0 1 1 \"" + text + "\"\n",
+         [](const formkit::Layout& l) { return std::string(l.controls[1].text.view()); }, text},
+        {"the lowest font height", "form F - 0 0 10 10 \"F\" fontheight=1\n",
+         [](const formkit::Layout& l) { return std::to_string(l.controls[0].fontHeight); }, "1"},
+    };
+    for (const auto& c : cases) {
+        const auto result = ParseLayout(c.text);
+        EXPECT_TRUE(result.layout) << c.what << ": " << result.error;
+        if (result.layout) EXPECT_EQ(c.read(*result.layout), c.expected) << c.what;
     }
 }
 

@@ -4,7 +4,7 @@
 // injection off, the table holds exactly the live meters (one redraw request
 // per live meter per tick), a later meter draws its bar, and nothing the DLL
 // made is left behind. A source read that fails without writing repeats the
-// last value read.
+// last value read, and a read that succeeds is drawn as the source gave it.
 #include "meter/MeterDialogIds.h"
 #include "meter/MeterSettings.h"
 #include "tests/meter/DialogDriver.h"
@@ -247,6 +247,27 @@ FARPROC WINAPI FakeGetProcAddress(HMODULE module, LPCSTR name) {
     return realGetProcAddress(module, name);
 }
 
+// A bar 100 pixels wide: its length in pixels is the sample.
+MeterSettings HundredPixelBar(testsupport::PluginLibrary& meterra, int32_t monitor) {
+    MeterSettings settings{};
+    meterra.defaults(nullptr, &settings);
+    settings.monitor = monitor;
+    settings.style = meter::STYLE_HORIZONTAL_BAR;
+    settings.width = 100;
+    settings.height = 10;
+    settings.showLabel = 0;
+    settings.backColor = kBack;
+    settings.meterColor = kMeter;
+    return settings;
+}
+
+int DrawnBar(testsupport::PluginLibrary& meterra, testsupport::DibCanvas& canvas,
+             host::HostObject& object, MeterSettings& settings) {
+    canvas.fill(RGB(1, 2, 3));
+    EXPECT_EQ(meterra.drawMsg(&object, &settings), 1);
+    return canvas.count(kMeter, 0, 5, 100, 6);
+}
+
 class MeterFailedRead : public ::testing::TestWithParam<int32_t> {
 protected:
     void SetUp() override { mainWindow = std::make_unique<testsupport::HostWindow>(); }
@@ -268,24 +289,14 @@ TEST_P(MeterFailedRead, RepeatsThePreviousSampleAndZeroAfterTsInit) {
     ASSERT_NE(realGetProcAddress, nullptr) << "Meterra imports GetProcAddress";
     source = FakeSource{};
 
-    // A bar 100 pixels wide: its length in pixels is the sample.
-    MeterSettings settings{};
-    meterra.defaults(nullptr, &settings);
-    settings.monitor = monitor;
-    settings.style = meter::STYLE_HORIZONTAL_BAR;
-    settings.width = 100;
-    settings.height = 10;
-    settings.showLabel = 0;
-    settings.backColor = kBack;
-    settings.meterColor = kMeter;
+    MeterSettings settings = HundredPixelBar(meterra, monitor);
     testsupport::DibCanvas canvas(100, 10);
     host::HostObject object = canvas.object(1);
     const auto drawnBar = [&] {
         const int callsBefore = source.calls;
-        canvas.fill(RGB(1, 2, 3));
-        EXPECT_EQ(meterra.drawMsg(&object, &settings), 1);
+        const int bar = DrawnBar(meterra, canvas, object, settings);
         EXPECT_EQ(source.calls, callsBefore + 1) << "one read per draw";
-        return canvas.count(kMeter, 0, 5, 100, 6);
+        return bar;
     };
     ASSERT_EQ(meterra.init(&object, &settings), 1);
 
@@ -329,5 +340,33 @@ INSTANTIATE_TEST_SUITE_P(Sources, MeterFailedRead,
                              return info.param == meter::MONITOR_CPU ? "CounterFormatting"
                                                                      : "PowerStatus";
                          });
+
+// The memory load as the DLL's GlobalMemoryStatus import reports it, in place
+// of this machine's, whose load may well be even.
+DWORD reportedMemoryLoad = 0;
+void WINAPI FakeGlobalMemoryStatus(LPMEMORYSTATUS status) {
+    GlobalMemoryStatus(status);
+    status->dwMemoryLoad = reportedMemoryLoad;
+}
+
+TEST(MeterMemoryRead, TheSampleIsTheReportedLoadToTheLowestBit) {
+    testsupport::HostWindow mainWindow;
+    testsupport::PluginLibrary meterra("Meterra");
+    ASSERT_TRUE(meterra.loaded());
+    void* real = testsupport::PatchImport(meterra.module(), "GlobalMemoryStatus",
+                                          reinterpret_cast<void*>(&FakeGlobalMemoryStatus));
+    ASSERT_NE(real, nullptr) << "Meterra imports GlobalMemoryStatus";
+    MeterSettings settings = HundredPixelBar(meterra, meter::MONITOR_MEMORY);
+    testsupport::DibCanvas canvas(100, 10);
+    host::HostObject object = canvas.object(1);
+    ASSERT_EQ(meterra.init(&object, &settings), 1);
+    for (const DWORD load : {37u, 1u, 99u, 64u, 0u, 100u}) {
+        reportedMemoryLoad = load;
+        EXPECT_EQ(DrawnBar(meterra, canvas, object, settings), static_cast<int>(load))
+            << "a reported load of " << load << " %";
+    }
+    EXPECT_EQ(meterra.uninit(&object, &settings), 1);
+    testsupport::PatchImport(meterra.module(), "GlobalMemoryStatus", real);
+}
 
 }  // namespace

@@ -196,6 +196,23 @@ TEST_F(Dialog, TheStatusSentenceWritesTheMegabytesAsCDoes) {
     }
 }
 
+int WINAPI NoStrings(HINSTANCE, UINT, LPSTR buffer, int size) {
+    if (buffer && size > 0) buffer[0] = '\0';
+    return 0;
+}
+
+// A sentence whose format cannot be loaded must not show a stale or empty
+// status: the dialog says "?" instead.
+TEST_F(Dialog, TheStatusSentenceIsAQuestionMarkWhenItsFormatCannotBeLoaded) {
+    void* real = testsupport::PatchImport(trashwatch->module(), "LoadStringA",
+                                          reinterpret_cast<void*>(&NoStrings));
+    ASSERT_NE(real, nullptr) << "Trashwatch imports LoadStringA";
+    RecycleWatchSettings settings = Block(4, 16, 0, 0, 0, 0);
+    const DialogView shown = configure(2, settings, [](HWND dialog) { Press(dialog, IDCANCEL); });
+    testsupport::PatchImport(trashwatch->module(), "LoadStringA", real);
+    EXPECT_EQ(shown.status, "?");
+}
+
 TEST_F(Dialog, TheArrowsStepWithinTheirRangesAndTypingIsNotLimited) {
     struct Spin {
         int spin, buddy, minimum, maximum;
