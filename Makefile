@@ -76,8 +76,11 @@ vm-image:
 # Each part's lines are prefixed with its name and kept in $(PARTS)/NAME.log;
 # the end gives the times and the logs of the parts that failed.
 PARTS := $(BUILD)/parts
-TEST_PARTS := deps-vm image deps x86 x86-tests x64 wine-prefix format check-dist release tidy \
-	fuzz x64-suites pictures x86-suites
+# The checks of the tree (layout, analysis, deliverables, release, pictures)
+# are CTest tests of the 64-bit tree (label check), and the Wine prefix their
+# fixture: the parts are only what CTest cannot do, the builds and the test
+# machine beside each other.
+TEST_PARTS := deps-vm image deps x86 x86-tests x64 fuzz x64-suites x86-suites
 PART = @tools/test-parts run $(PARTS) $(patsubst part-%,%,$@)
 
 test:
@@ -103,26 +106,13 @@ part-x86-tests: part-x86
 	$(PART) $(MAKE) --no-print-directory x86-tests
 part-x64: part-x86-tests
 	$(PART) $(MAKE) --no-print-directory x64
-# The 64-bit suites' Wine prefix, made while the build runs.
-part-wine-prefix: part-deps
-	$(PART) tools/wine-prefix $(abspath $(X64))/wineprefix
-part-format: part-deps
-	$(PART) tools/check-format
-part-check-dist: part-x86
-	$(PART) tools/check-dist dist/x86 $(X86)
-part-release: part-x86
-	$(PART) sh -c 'tools/release build dist/x86 dist && tools/release check dist/x86 $(RELEASE_ZIP)'
-part-tidy: part-x64
-	$(PART) $(TIDY)
 # The theme bitmap reader's fuzz target, a fixed number of inputs (tests/fuzz/run).
 part-fuzz: part-deps
 	$(PART) tests/fuzz/run $(FUZZ) short
-part-x64-suites: part-x64 part-wine-prefix
+# The 64-bit suites and the checks; the deliverables' checks need the 32-bit
+# tree, built before the 64-bit one.
+part-x64-suites: part-x64
 	$(PART) sh -c 'cd $(X64) && ctest --output-on-failure -j$(SUITE_JOBS)'
-# After the 64-bit suites: it draws through their Wine prefix and names a
-# theme folder in the registry key that the slider's suites set.
-part-pictures: part-x64-suites
-	$(PART) tools/pictures check
 part-x86-suites: part-x86 part-x86-tests part-image
 	$(PART) tools/vm/run-suites $(X86T)
 
@@ -141,11 +131,11 @@ format:
 # files in one run, as walking windows.h and the standard headers is most of
 # each file's check (measured in commit 80908b7), and fails when a
 # file has a finding or does not parse.
-TIDY = tools/tidy -j $(JOBS) $(X64) $(CURDIR) slider formkit meter recyclewatch common host deskhost
+# The folders are the tidy test's (tests/CMakeLists.txt, TS_TIDY_FOLDERS).
 tidy:
 	@tools/install-deps build checks
 	@$(call CONFIGURE,x64)
-	$(TIDY)
+	cd $(X64) && ctest -R '^tidy$$' --output-on-failure
 
 # The zip a user takes, standing alone (tools/release): the 32-bit DLLs, the readme
 # and the user's guide (text, and a page with its pictures), LICENSE, CHANGES.txt and
