@@ -1,5 +1,6 @@
 // The drag hook of the real DLL, driven by real input: SetCursorPos for
-// movements, SendInput for the left button.
+// movements, SendInput for the left button. The drag step itself is in
+// DragStepTests.cpp, its arithmetic in ThumbGeometryTests.cpp.
 #include "common/Raii.h"
 #include "tests/slider/DragCases.h"
 #include "tests/slider/FakeWaveOut.h"

@@ -1,7 +1,9 @@
 // The slider core with the volume calls replaced: real mouse input through
 // the core's hook, then the drawing code's drag step, checked for thumb
 // position and the level it sets, by either road: the wave-out volume word,
-// or the endpoint's scalar where the device has an endpoint.
+// or the endpoint's scalar where the device has an endpoint. The hook in the
+// real DLL is in DragHookTests.cpp, the step's arithmetic in
+// ThumbGeometryTests.cpp.
 #include "slider/DragHook.h"
 #include "slider/SliderDraw.h"
 #include "slider/Slots.h"

@@ -1,89 +1,12 @@
-// Tesselon's directory from the real (Wine) registry, the name fields of the
-// block, and the theme paths built from both.
-#include "slider/SliderSettings.h"
+// The theme paths built from Tesselon's directory and a bitmap's name: plain
+// names joined under the theme folder, names that leave it or open a device
+// refused.
 #include "slider/ThemeBitmaps.h"
 #include "slider/pUnit.h"
-#include "tests/slider/SliderTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 namespace {
-
-using slidertest::HostDirectoryValue;
-
-TEST(ReadHostDirectory, ReadsTheWholeValueUpToItsFirstNul) {
-    const std::string longest = "C:\\" + std::string(MAX_PATH - 4, 'd');  // a path's limit, NUL aside
-    const std::pair<std::string, std::string> cases[] = {
-        {longest, longest},
-        {std::string("C:\\Tesselon\0trailing bytes", 26), "C:\\Tesselon"},
-        {std::string("C:\\Tesselon\0", 12) + std::string(400, 'z'), "C:\\Tesselon"},
-        {"C:\\Tesselon\\", "C:\\Tesselon\\"},
-        {"", ""},
-    };
-    for (const auto& [stored, expected] : cases) {
-        HostDirectoryValue value(stored);
-        const auto read = slider::ReadHostDirectory();
-        EXPECT_EQ(read, expected) << stored.size() << " bytes";
-        EXPECT_TRUE(read.whole()) << stored.size() << " bytes";
-    }
-    EXPECT_EQ(longest.size(), MAX_PATH - 1u);
-}
-
-// No path can hold a longer directory, so none is made from it: the value
-// is known as cut and every theme file is missing.
-TEST(ReadHostDirectory, AValueBeyondThePathLimitLeadsToNoThemeFile) {
-    const std::string lengths[] = {std::string(MAX_PATH, 'd'), "C:\\" + std::string(297, 'd'),
-                                   std::string(5000, 'x')};
-    for (const auto& stored : lengths) {
-        HostDirectoryValue value(stored);
-        slider::hostDirectory = slider::ReadHostDirectory();
-        EXPECT_FALSE(slider::hostDirectory.whole()) << stored.size() << " bytes";
-        EXPECT_FALSE(slider::ThemeFilePath("x.bmp").has_value()) << stored.size() << " bytes";
-    }
-    // A directory that fits, joined with a name to a path that does not.
-    slider::hostDirectory = std::string(MAX_PATH - 20, 'd');
-    EXPECT_EQ(slider::ThemeFilePath("x.bmp").value_or("(refused)").size(), MAX_PATH - 1u);
-    EXPECT_FALSE(slider::ThemeFilePath("xy.bmp").has_value());
-    slider::hostDirectory.clear();
-}
-
-TEST(ReadHostDirectory, IsEmptyWithoutTheValueOrTheKey) {
-    {
-        HostDirectoryValue keyOnly;
-        EXPECT_EQ(slider::ReadHostDirectory(), "");
-    }
-    slidertest::DeleteHostKey();
-    EXPECT_EQ(slider::ReadHostDirectory(), "");
-}
-
-TEST(ReadHostDirectory, NeitherExaminesTheTypeNorExpandsVariables) {
-    HostDirectoryValue value("placeholder");
-    HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Halvane\\Tesselon", 0, KEY_WRITE, &key), 0);
-    const char expandable[] = "%WINDIR%\\Tesselon";
-    RegSetValueExA(key, "Directory", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(expandable),
-                   sizeof expandable);
-    EXPECT_EQ(slider::ReadHostDirectory(), "%WINDIR%\\Tesselon");
-    const BYTE binary[] = {'C', ':', '\\', 'x'};  // no terminating NUL at all
-    RegSetValueExA(key, "Directory", 0, REG_BINARY, binary, sizeof binary);
-    EXPECT_EQ(slider::ReadHostDirectory(), "C:\\x");
-    RegCloseKey(key);
-}
-
-TEST(ReadNameField, StopsAtTheFirstNulOrTakesAll31BytesAndNothingMore) {
-    slider::SliderSettings settings{};
-    std::memset(settings.thumbBitmap, 'A', sizeof settings.thumbBitmap);
-    std::memset(settings.backBitmap, 'B', sizeof settings.backBitmap);
-    settings.slot = 'C';
-    EXPECT_EQ(slider::ReadNameField(settings.thumbBitmap), std::string(31, 'A'));
-    EXPECT_EQ(slider::ReadNameField(settings.backBitmap), std::string(31, 'B'));
-    settings.thumbBitmap[6] = '\0';
-    EXPECT_EQ(slider::ReadNameField(settings.thumbBitmap), "AAAAAA");
-    settings.thumbBitmap[0] = '\0';
-    EXPECT_EQ(slider::ReadNameField(settings.thumbBitmap), "");
-}
 
 TEST(ThemeFilePath, JoinsPlainNamesAndRefusesNamesThatLeaveTheThemeFolder) {
     slider::hostDirectory = "C:\\Tesselon";

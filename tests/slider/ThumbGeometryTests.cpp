@@ -1,5 +1,6 @@
 // Thumb placement at TSInit and the drag step's positions and levels,
-// including the extended-precision rounding at exact halves.
+// including the extended-precision rounding at exact halves, as arithmetic
+// alone; DragStepTests.cpp and DragHookTests.cpp drag with real input.
 #include "slider/ThumbGeometry.h"
 #include "tests/slider/DragCases.h"
 

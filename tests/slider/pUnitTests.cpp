@@ -1,8 +1,11 @@
 // The device search, the volume word arithmetic and the endpoint scalar's,
 // through the volume seam (Wine's wave-out functions refuse device
-// identifiers, and it has no endpoint whose volume can be set).
+// identifiers, and it has no endpoint whose volume can be set); and
+// Tesselon's directory from the real (Wine) registry.
+#include "slider/ThemeBitmaps.h"
 #include "slider/pUnit.h"
 #include "tests/slider/FakeWaveOut.h"
+#include "tests/slider/SliderTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@ namespace {
 
 using slidertest::FakeEndpoint;
 using slidertest::FakeWaveOut;
+using slidertest::HostDirectoryValue;
 using slidertest::Road;
 using slidertest::ScalarOfLevel;
 
@@ -155,6 +159,65 @@ TEST(VolumeDevice, IsChosenOnceAndKeptWhateverTheDevicesDoLater) {
     FakeWaveOut::support = {kVolume};
     EXPECT_EQ(slider::VolumeDevice(), 1);
     EXPECT_EQ(FakeWaveOut::numDevsCalls, 1);
+}
+
+TEST(ReadHostDirectory, ReadsTheWholeValueUpToItsFirstNul) {
+    const std::string longest = "C:\\" + std::string(MAX_PATH - 4, 'd');  // a path's limit, NUL aside
+    const std::pair<std::string, std::string> cases[] = {
+        {longest, longest},
+        {std::string("C:\\Tesselon\0trailing bytes", 26), "C:\\Tesselon"},
+        {std::string("C:\\Tesselon\0", 12) + std::string(400, 'z'), "C:\\Tesselon"},
+        {"C:\\Tesselon\\", "C:\\Tesselon\\"},
+        {"", ""},
+    };
+    for (const auto& [stored, expected] : cases) {
+        HostDirectoryValue value(stored);
+        const auto read = slider::ReadHostDirectory();
+        EXPECT_EQ(read, expected) << stored.size() << " bytes";
+        EXPECT_TRUE(read.whole()) << stored.size() << " bytes";
+    }
+    EXPECT_EQ(longest.size(), MAX_PATH - 1u);
+}
+
+// No path can hold a longer directory, so none is made from it: the value
+// is known as cut and every theme file is missing.
+TEST(ReadHostDirectory, AValueBeyondThePathLimitLeadsToNoThemeFile) {
+    const std::string lengths[] = {std::string(MAX_PATH, 'd'), "C:\\" + std::string(297, 'd'),
+                                   std::string(5000, 'x')};
+    for (const auto& stored : lengths) {
+        HostDirectoryValue value(stored);
+        slider::hostDirectory = slider::ReadHostDirectory();
+        EXPECT_FALSE(slider::hostDirectory.whole()) << stored.size() << " bytes";
+        EXPECT_FALSE(slider::ThemeFilePath("x.bmp").has_value()) << stored.size() << " bytes";
+    }
+    // A directory that fits, joined with a name to a path that does not.
+    slider::hostDirectory = std::string(MAX_PATH - 20, 'd');
+    EXPECT_EQ(slider::ThemeFilePath("x.bmp").value_or("(refused)").size(), MAX_PATH - 1u);
+    EXPECT_FALSE(slider::ThemeFilePath("xy.bmp").has_value());
+    slider::hostDirectory.clear();
+}
+
+TEST(ReadHostDirectory, IsEmptyWithoutTheValueOrTheKey) {
+    {
+        HostDirectoryValue keyOnly;
+        EXPECT_EQ(slider::ReadHostDirectory(), "");
+    }
+    slidertest::DeleteHostKey();
+    EXPECT_EQ(slider::ReadHostDirectory(), "");
+}
+
+TEST(ReadHostDirectory, NeitherExaminesTheTypeNorExpandsVariables) {
+    HostDirectoryValue value("placeholder");
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Halvane\\Tesselon", 0, KEY_WRITE, &key), 0);
+    const char expandable[] = "%WINDIR%\\Tesselon";
+    RegSetValueExA(key, "Directory", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(expandable),
+                   sizeof expandable);
+    EXPECT_EQ(slider::ReadHostDirectory(), "%WINDIR%\\Tesselon");
+    const BYTE binary[] = {'C', ':', '\\', 'x'};  // no terminating NUL at all
+    RegSetValueExA(key, "Directory", 0, REG_BINARY, binary, sizeof binary);
+    EXPECT_EQ(slider::ReadHostDirectory(), "C:\\x");
+    RegCloseKey(key);
 }
 
 }  // namespace
