@@ -16,6 +16,8 @@
 
 namespace {
 
+namespace fake = deskhosttest::fake;
+
 #if FAKE_KIND == 1
 using Block = fake::TileBlock;
 #else

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace fake {
+namespace deskhosttest::fake {
 
 // The block of FakeDrawn: what it writes and what it draws from.
 struct DrawnBlock {
@@ -44,11 +44,11 @@ struct Call {
     int32_t grandparentEnabled;  // TSConfig: that window was enabled when the call came
 };
 
-}  // namespace fake
+}  // namespace deskhosttest::fake
 
 // Extra exports a host never looks at.
 using FakeCallCountFn = int32_t(WINAPI*)();
-using FakeCallAtFn = const fake::Call*(WINAPI*)(int32_t index);
+using FakeCallAtFn = const deskhosttest::fake::Call*(WINAPI*)(int32_t index);
 using FakeResetFn = void(WINAPI*)();
 using FakeSetInitResultFn = void(WINAPI*)(int32_t result);
 using FakeSetWaitLimitFn = void(WINAPI*)(uint32_t milliseconds);

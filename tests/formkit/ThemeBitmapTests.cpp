@@ -16,6 +16,7 @@ namespace {
 using formkittest::Store16;
 using formkittest::Store32;
 using slider::SliderSettings;
+using slidertest::SliderFixture;
 using testsupport::ObjectRecord;
 
 constexpr COLORREF kQuadrants[4] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 0)};

@@ -29,12 +29,12 @@ int32_t Int32At(const uint8_t* data, size_t at) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    standin::SetFile(data, size);
+    fuzztest::SetFile(data, size);
     uint64_t steps = 0;
-    formkit::ReadBitmapFile(standin::kFileName, &steps).reset();
-    Check(standin::OpenFiles() == 0, "the file was left open");
-    Check(standin::LiveBitmaps() == 0, "a bitmap was left alive");
-    Check(standin::LargestBitmapBytes() <= kMaxPixelBytes, "a bitmap of more than 64 MB was asked for");
+    formkit::ReadBitmapFile(fuzztest::kFileName, &steps).reset();
+    Check(fuzztest::OpenFiles() == 0, "the file was left open");
+    Check(fuzztest::LiveBitmaps() == 0, "a bitmap was left alive");
+    Check(fuzztest::LargestBitmapBytes() <= kMaxPixelBytes, "a bitmap of more than 64 MB was asked for");
     if (steps > 0) {
         // Only run-length data takes steps, and only after an info header
         // (at 14) of positive sides was accepted.

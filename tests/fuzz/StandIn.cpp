@@ -25,7 +25,7 @@ struct Bitmap {
 
 }  // namespace
 
-namespace standin {
+namespace fuzztest {
 
 void SetFile(const uint8_t* data, size_t size) {
     gData = data;
@@ -36,10 +36,10 @@ int OpenFiles() { return gOpenFiles; }
 int LiveBitmaps() { return gLiveBitmaps; }
 uint64_t LargestBitmapBytes() { return gLargest; }
 
-}  // namespace standin
+}  // namespace fuzztest
 
 HANDLE CreateFileA(const char* name, DWORD, DWORD, SECURITY_ATTRIBUTES*, DWORD, DWORD, HANDLE) {
-    if (std::strcmp(name, standin::kFileName) != 0 || gOpenFiles > 0) return INVALID_HANDLE_VALUE;
+    if (std::strcmp(name, fuzztest::kFileName) != 0 || gOpenFiles > 0) return INVALID_HANDLE_VALUE;
     ++gOpenFiles;
     gFile.at = 0;
     return &gFile;

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace standin {
+namespace fuzztest {
 
 // The file's name and contents until the next call; any other name is missing.
 constexpr const char* kFileName = "theme.bmp";
@@ -18,4 +18,4 @@ int OpenFiles();
 int LiveBitmaps();
 uint64_t LargestBitmapBytes();
 
-}  // namespace standin
+}  // namespace fuzztest

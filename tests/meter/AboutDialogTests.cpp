@@ -11,6 +11,10 @@ using meter::MeterSettings;
 
 namespace {
 
+namespace dialogs = metertest::dialogs;
+using metertest::DialogFixture;
+using metertest::UrlRecorder;
+
 constexpr char kWebsite[] = "https://example.org/meterra/";
 
 class AboutDialog : public DialogFixture {};

@@ -12,6 +12,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
+namespace dialogs = metertest::dialogs;
+using metertest::AnsweringHost;
+using metertest::DialogFixture;
+using metertest::kConfigCaption;
+
 class ConfigDialog : public DialogFixture {
 protected:
     // What a swatch shows: the button paints itself into our canvas.

@@ -20,6 +20,7 @@ using metertest::CounterLibraryState;
 using metertest::EnglishAddCall;
 using metertest::kEnglishProcessorTime;
 using metertest::LookUpCall;
+using metertest::MeterFixture;
 
 constexpr COLORREF kBack = RGB(10, 20, 30);
 constexpr COLORREF kMeter = RGB(250, 200, 0);

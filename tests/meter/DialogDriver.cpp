@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-namespace dialogs {
+namespace metertest::dialogs {
 
 namespace {
 
@@ -80,4 +80,4 @@ bool WaitUntilPostedTaken(HWND window) {
                      [] { return markerTaken.load(); });
 }
 
-}  // namespace dialogs
+}  // namespace metertest::dialogs

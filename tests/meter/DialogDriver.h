@@ -11,7 +11,7 @@
 
 #include <string>
 
-namespace dialogs {
+namespace metertest::dialogs {
 
 using testsupport::Send;
 using testsupport::ThreadWindows;
@@ -46,4 +46,4 @@ bool WaitUntilPostedTaken(HWND window);
 using testsupport::ColourChooser;
 using testsupport::WaitForColourChooser;
 
-}  // namespace dialogs
+}  // namespace metertest::dialogs

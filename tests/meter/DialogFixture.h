@@ -11,6 +11,8 @@
 #include <functional>
 #include <thread>
 
+namespace metertest {
+
 constexpr char kConfigCaption[] = "Meterra Config";
 constexpr char kAboutCaption[] = "About Meterra";
 
@@ -104,3 +106,5 @@ private:
     Answer answer_;
     WNDPROC previous_ = nullptr;
 };
+
+}  // namespace metertest

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    if (UrlRecorder::RecordIfAsked(argc, argv)) return 0;
+    if (metertest::UrlRecorder::RecordIfAsked(argc, argv)) return 0;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

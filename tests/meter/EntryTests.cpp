@@ -15,6 +15,8 @@ using testsupport::ObjectRecord;
 
 namespace {
 
+using metertest::MeterFixture;
+
 constexpr UINT kRedraw = host::kRedrawRequest;
 
 // The intervals the plug-in sets its timers at, from its SetTimer import:

@@ -9,6 +9,8 @@
 
 namespace {
 
+using metertest::MeterFixture;
+
 class MeterFuzz : public MeterFixture {};
 
 TEST_F(MeterFuzz, RandomBlocksAndCallOrdersNeverCrashOrWriteOutside) {

@@ -31,6 +31,7 @@
 
 namespace {
 
+namespace dialogs = metertest::dialogs;
 using meter::MeterSettings;
 using testsupport::InjectedPlugin;
 namespace injection = testsupport::injection;

@@ -28,10 +28,10 @@ int main(int argc, char** argv) {
     meterra.defaults(nullptr, &block);
     const DWORD uiThread = GetCurrentThreadId();
     std::thread player([&] {
-        HWND dialog = dialogs::WaitForDialog(uiThread, "Meterra Config");
+        HWND dialog = metertest::dialogs::WaitForDialog(uiThread, "Meterra Config");
         if (dialog && about) {
-            dialogs::PostClick(dialog, IDC_ABOUT);
-            dialog = dialogs::WaitForDialog(uiThread, "About Meterra", dialog);
+            metertest::dialogs::PostClick(dialog, IDC_ABOUT);
+            dialog = metertest::dialogs::WaitForDialog(uiThread, "About Meterra", dialog);
         }
         std::printf(dialog ? "READY\n" : "no dialog appeared\n");
         std::fflush(stdout);

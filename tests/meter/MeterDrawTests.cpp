@@ -10,6 +10,8 @@ using meter::MeterSettings;
 
 namespace {
 
+using metertest::MeterFixture;
+
 constexpr COLORREF kBack = RGB(10, 20, 30);
 constexpr COLORREF kMeter = RGB(200, 0, 200);
 constexpr COLORREF kLabel = RGB(255, 255, 255);

@@ -7,6 +7,8 @@
 #include "tests/support/ObjectRecord.h"
 #include "tests/support/PluginFixture.h"
 
+namespace metertest {
+
 class MeterFixture : public testsupport::PluginFixture {
 protected:
     MeterFixture() : PluginFixture("Meterra") {}
@@ -28,3 +30,5 @@ protected:
 
     std::unique_ptr<testsupport::PluginLibrary>& meterra = plugin;
 };
+
+}  // namespace metertest

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sstream>
 
+namespace metertest {
 namespace {
 
 constexpr char kRecordSwitch[] = "--record-url";
@@ -70,3 +71,5 @@ bool UrlRecorder::RecordIfAsked(int argc, char** argv) {
     MoveFileExA(partial.c_str(), argv[3], MOVEFILE_REPLACE_EXISTING);
     return true;
 }
+
+}  // namespace metertest

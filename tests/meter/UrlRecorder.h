@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace metertest {
+
 class UrlRecorder {
 public:
     explicit UrlRecorder(const std::string& scheme);
@@ -26,3 +28,5 @@ private:
     bool installed_ = false;
     std::string file_;
 };
+
+}  // namespace metertest

@@ -14,6 +14,8 @@ using testsupport::ObjectRecord;
 
 namespace {
 
+using metertest::MeterFixture;
+
 constexpr COLORREF kBack = RGB(0, 0, 80);
 constexpr COLORREF kMeter = RGB(0, 255, 0);
 constexpr COLORREF kLabel = RGB(255, 255, 0);

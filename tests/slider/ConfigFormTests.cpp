@@ -14,6 +14,7 @@ namespace {
 
 using slider::SliderSettings;
 using slidertest::FormView;
+using slidertest::SliderFixture;
 
 constexpr COLORREF kBack = RGB(10, 20, 30);
 constexpr COLORREF kThumb = RGB(200, 100, 0);

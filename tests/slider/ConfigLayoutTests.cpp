@@ -19,6 +19,7 @@
 namespace {
 
 using slider::SliderSettings;
+using slidertest::SliderFixture;
 
 BOOL CALLBACK CollectLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR found) {
     reinterpret_cast<std::vector<WORD>*>(found)->push_back(language);

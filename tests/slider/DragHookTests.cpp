@@ -18,6 +18,7 @@ using slidertest::MoveCursor;
 using slidertest::PressLeft;
 using slidertest::ReleaseLeft;
 using slidertest::Road;
+using slidertest::SliderFixture;
 using testsupport::ObjectRecord;
 using testsupport::PostedMessage;
 

@@ -10,6 +10,7 @@
 namespace {
 
 using slider::SliderSettings;
+using slidertest::SliderFixture;
 using testsupport::ObjectRecord;
 
 constexpr COLORREF kBack = RGB(10, 20, 30);

@@ -14,6 +14,7 @@
 namespace {
 
 using slider::SliderSettings;
+using slidertest::SliderFixture;
 
 constexpr COLORREF kThumbBitmap = RGB(0, 255, 0);  // the random run desk's thumb.bmp
 

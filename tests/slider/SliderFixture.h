@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace slidertest {
+
 class SliderFixture : public testsupport::PluginFixture {
 protected:
     SliderFixture() : PluginFixture("Sliderra") {}
@@ -44,3 +46,5 @@ protected:
     std::unique_ptr<slidertest::HostDirectoryValue> directory;
     std::unique_ptr<testsupport::PluginLibrary>& sliderra = plugin;
 };
+
+}  // namespace slidertest

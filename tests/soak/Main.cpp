@@ -7,7 +7,7 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    soak::Options& options = soak::CurrentOptions();
+    soaktest::Options& options = soaktest::CurrentOptions();
     for (int i = 1; i < argc; ++i) {
         const char* value = std::strchr(argv[i], '=');
         const std::string name(argv[i],

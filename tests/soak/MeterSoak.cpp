@@ -17,15 +17,16 @@
 
 namespace {
 
+namespace dialogs = metertest::dialogs;
 using meter::MeterSettings;
 using testsupport::GuardedBlock;
 
 constexpr int kMeterObjects = 8;
 constexpr unsigned kMeterDialogOneIn = 5000;
 
-class MeterDriver : soak::DrawnObjects {
+class MeterDriver : soaktest::DrawnObjects {
 public:
-    explicit MeterDriver(soak::Run& run) : DrawnObjects(run, kMeterObjects, sizeof(MeterSettings)) {}
+    explicit MeterDriver(soaktest::Run& run) : DrawnObjects(run, kMeterObjects, sizeof(MeterSettings)) {}
 
     void calls() {
         plugin_ = std::make_unique<testsupport::InjectedPlugin>("Meterra");
@@ -65,7 +66,7 @@ public:
                                  [&] { return !host_.messages().empty(); });
             testsupport::DispatchQueued();
         }
-        const double unloadMs = soak::MillisecondsOf([&] { meterra.unload(); });
+        const double unloadMs = soaktest::MillisecondsOf([&] { meterra.unload(); });
         testsupport::DispatchQueued();
         host_.clear();
         return unloadMs;
@@ -171,6 +172,6 @@ private:
     }
 };
 
-TEST(Soak, Meterra) { soak::Soak<MeterDriver>("Meterra"); }
+TEST(Soak, Meterra) { soaktest::Soak<MeterDriver>("Meterra"); }
 
 }  // namespace

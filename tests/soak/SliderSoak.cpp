@@ -23,9 +23,10 @@ constexpr int kSliderObjects = 6;
 constexpr unsigned kFormOneIn = 5000;
 constexpr unsigned kReloadOneIn = 20000;
 
-class SliderDriver : soak::DrawnObjects {
+class SliderDriver : soaktest::DrawnObjects {
 public:
-    explicit SliderDriver(soak::Run& run) : DrawnObjects(run, kSliderObjects, sizeof(SliderSettings)) {}
+    explicit SliderDriver(soaktest::Run& run)
+        : DrawnObjects(run, kSliderObjects, sizeof(SliderSettings)) {}
     // Unloaded while the theme, the desk's windows and the host's folder are still there.
     ~SliderDriver() override { plugin_.reset(); }
 
@@ -67,7 +68,7 @@ public:
         SetCursorPos(110 + static_cast<int>(run_.below(20)), 110);
         slidertest::SendLeftButton(true);
         testsupport::DispatchQueued();
-        const double unloadMs = soak::MillisecondsOf([&] { sliderra.unload(); });
+        const double unloadMs = soaktest::MillisecondsOf([&] { sliderra.unload(); });
         SetCursorPos(120 + static_cast<int>(run_.below(20)), 115);
         slidertest::SendLeftButton(false);
         testsupport::DispatchQueued();
@@ -169,6 +170,6 @@ private:
     slidertest::SliderTraffic traffic_{run_.random, hooks()};
 };
 
-TEST(Soak, Sliderra) { soak::Soak<SliderDriver>("Sliderra"); }
+TEST(Soak, Sliderra) { soaktest::Soak<SliderDriver>("Sliderra"); }
 
 }  // namespace

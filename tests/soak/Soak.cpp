@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <thread>
 
-namespace soak {
+namespace soaktest {
 
 namespace injection = testsupport::injection;
 
@@ -301,4 +301,4 @@ void DrawnObjects::pump() {
     host_.clear();
 }
 
-}  // namespace soak
+}  // namespace soaktest

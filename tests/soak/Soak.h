@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-namespace soak {
+namespace soaktest {
 
 struct Options {
     uint32_t seed = 0;
@@ -179,4 +179,4 @@ void Soak(const char* plugin) {
     run.report();
 }
 
-}  // namespace soak
+}  // namespace soaktest

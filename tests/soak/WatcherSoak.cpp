@@ -22,7 +22,7 @@ constexpr int kMostItems = 40;
 
 class WatcherDriver {
 public:
-    explicit WatcherDriver(soak::Run& run) : run_(run) { EXPECT_TRUE(trash_.available()); }
+    explicit WatcherDriver(soaktest::Run& run) : run_(run) { EXPECT_TRUE(trash_.available()); }
     ~WatcherDriver() { trash_.clear(); }
 
     void calls() {
@@ -91,14 +91,14 @@ public:
             Sleep(run_.below(30));
             testsupport::DispatchQueued();
         }
-        const double unloadMs = soak::MillisecondsOf([&] { trashwatch.unload(); });
+        const double unloadMs = soaktest::MillisecondsOf([&] { trashwatch.unload(); });
         testsupport::DispatchQueued();
         host_.clear();
         return unloadMs;
     }
 
 private:
-    soak::Run& run_;
+    soaktest::Run& run_;
     trashwatchtest::TrashFolder trash_;
     testsupport::HostWindow host_;
     std::unique_ptr<testsupport::InjectedPlugin> trashwatch_;
@@ -106,6 +106,6 @@ private:
     long notifications_ = 0;
 };
 
-TEST(Soak, Trashwatch) { soak::Soak<WatcherDriver>("Trashwatch"); }
+TEST(Soak, Trashwatch) { soaktest::Soak<WatcherDriver>("Trashwatch"); }
 
 }  // namespace
