@@ -176,8 +176,8 @@ SHOTS := $(X64)/shots
 meter-screenshots: deps x64
 	@mkdir -p $(SHOTS)
 	@dll=$$(tools/windows-path "$(abspath dist/x64)/Meterra.dll") && \
-	tools/wine-shot $(SHOTS)/meter-config.png $(X64)/tests/meter/meter_dialog_show.exe config "$$dll" && \
-	tools/wine-shot $(SHOTS)/meter-about.png $(X64)/tests/meter/meter_dialog_show.exe about "$$dll"
+	tools/wine-shot $(SHOTS)/meter-config.png $(X64)/shots/meter_dialog_show.exe config "$$dll" && \
+	tools/wine-shot $(SHOTS)/meter-about.png $(X64)/shots/meter_dialog_show.exe about "$$dll"
 
 # Sliderra drawn through the 64-bit DLL: horizontal and vertical, from theme
 # bitmaps and in colours, into $(BUILD)/slider-picture.png.
@@ -185,7 +185,7 @@ SLIDER_PICTURE := $(abspath $(BUILD))/slider-picture
 slider-picture: deps x64
 	@command -v convert >/dev/null || tools/install-deps shots
 	@plugins=$$(tools/windows-path "$(abspath dist/x64)") && picture=$$(tools/windows-path "$(SLIDER_PICTURE).bmp") && \
-		TS_PLUGIN_DIR="$$plugins" tools/wine-run $(WINE_PREFIX) $(X64)/tests/slider/slider_picture.exe "$$picture" >/dev/null
+		TS_PLUGIN_DIR="$$plugins" tools/wine-run $(WINE_PREFIX) $(X64)/shots/slider_picture.exe "$$picture" >/dev/null
 	convert $(SLIDER_PICTURE).bmp $(SLIDER_PICTURE).png
 	@echo "$(SLIDER_PICTURE).png"
 
@@ -193,14 +193,14 @@ slider-picture: deps x64
 slider-config-screenshot: deps x64
 	@mkdir -p $(SHOTS)
 	@dll=$$(tools/windows-path "$(abspath dist/x64)/Sliderra.dll") && \
-	tools/wine-shot $(SHOTS)/slider-config.png $(X64)/tests/slider/slider_config_show.exe "$$dll" && \
-	tools/wine-shot $(SHOTS)/slider-config-list.png $(X64)/tests/slider/slider_config_show.exe "$$dll" list
+	tools/wine-shot $(SHOTS)/slider-config.png $(X64)/shots/slider_config_show.exe "$$dll" && \
+	tools/wine-shot $(SHOTS)/slider-config-list.png $(X64)/shots/slider_config_show.exe "$$dll" list
 
 # Trashwatch's properties dialog, the same way.
 watcher-screenshot: deps x64
 	@mkdir -p $(SHOTS)
 	@dll=$$(tools/windows-path "$(abspath dist/x64)/Trashwatch.dll") && \
-	tools/wine-shot $(SHOTS)/trashwatch-properties.png $(X64)/tests/recyclewatch/trashwatch_properties_show.exe "$$dll"
+	tools/wine-shot $(SHOTS)/trashwatch-properties.png $(X64)/shots/trashwatch_properties_show.exe "$$dll"
 
 # The benchmark, not part of `make test` (its smoke run is): prints one table
 # and writes it to bench/results.md. Run it on a quiet machine.
