@@ -147,6 +147,9 @@ TEST_F(ConfigForm, SetWritesTheChoicesAndTouchesNoOtherByte) {
 
 const std::string kZerosThenLetters = std::string(259, '0') + "abc";
 const std::string kZerosThenFifty = std::string(280, '0') + "50";
+// Either side of the room an edit's text is read into without an allocation.
+const std::string kSixtyThreeCharacters = std::string(61, '0') + "63";
+const std::string kSixtyFourCharacters = std::string(62, '0') + "64";
 const std::string kZerosThenTooLarge = "-" + std::string(5000, '0') + "2147483649";
 
 TEST_F(ConfigForm, NumbersAreWrittenUntilTheFirstThatDoesNotConvert) {
@@ -171,6 +174,7 @@ TEST_F(ConfigForm, NumbersAreWrittenUntilTheFirstThatDoesNotConvert) {
         // character counts, leading zeros never count against the range.
         {kZerosThenLetters.c_str(), "30", true, 50, 100, kUntouched, kUntouched},
         {kZerosThenFifty.c_str(), "7", true, 50, 7, 50, 7},
+        {kSixtyThreeCharacters.c_str(), kSixtyFourCharacters.c_str(), true, 63, 64, 63, 64},
         {kZerosThenTooLarge.c_str(), "7", true, 50, 100, kUntouched, kUntouched},
         {"30", kZerosThenLetters.c_str(), true, 30, 100, kUntouched, kUntouched},
     };
